@@ -1,0 +1,23 @@
+# One static library per layer folder, made of every source file below it. Headers are included by
+# their path from the project root ("engine/core/scene.h"), so one include directory serves all layers.
+function(mf_add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${MF_GENERATED_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One GoogleTest executable per test folder, every case registered with CTest.
+function(mf_add_test_folder name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MF_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,136 @@
+#include "engine/platform/log.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t LOG_FILE_BYTES = 1024 * 1024;
+constexpr std::size_t LOG_FILE_COUNT = 3;
+
+struct LogState {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<spdlog::sinks::sink> console;
+  std::shared_ptr<spdlog::sinks::sink> file;
+  std::vector<LogCapture*> captures;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+// Rebuilds the logger from the sinks that are on; called with the state's mutex held.
+void Rebuild(LogState& s) {
+  std::vector<spdlog::sink_ptr> sinks;
+  if (s.console) sinks.push_back(s.console);
+  if (s.file) sinks.push_back(s.file);
+  s.logger = std::make_shared<spdlog::logger>("log", sinks.begin(), sinks.end());
+  s.logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+  s.logger->set_level(spdlog::level::info);
+  s.logger->flush_on(spdlog::level::info);
+}
+
+spdlog::logger& Logger(LogState& s) {
+  if (!s.logger) {
+    s.console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    Rebuild(s);
+  }
+  return *s.logger;
+}
+
+}  // namespace
+
+void Log::OpenFile(const std::filesystem::path& dataDir, const std::string& fileName) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Logger(s);
+  try {
+    std::filesystem::create_directories(dataDir);
+    s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        (dataDir / fileName).string(), LOG_FILE_BYTES, LOG_FILE_COUNT);
+  } catch (const std::exception& e) {
+    s.file.reset();
+    Rebuild(s);
+    s.logger->error("log file {} in {} cannot be opened: {}", fileName, dataDir.string(), e.what());
+    return;
+  }
+  Rebuild(s);
+}
+
+void Log::SetConsole(bool enabled) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Logger(s);
+  if (enabled && !s.console) {
+    s.console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  } else if (!enabled) {
+    s.console.reset();
+  }
+  Rebuild(s);
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  spdlog::logger& logger = Logger(s);
+  switch (level) {
+    case LogLevel::Info:
+      logger.info("{}", text);
+      break;
+    case LogLevel::Warning:
+      logger.warn("{}", text);
+      break;
+    case LogLevel::Error:
+      logger.error("{}", text);
+      break;
+  }
+  for (LogCapture* capture : s.captures) capture->Record(level, text);
+}
+
+LogCapture::LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase(s.captures, this);
+}
+
+void LogCapture::Record(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+int LogCapture::Count(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Facts about the device and the process that the game asks the platform for.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace engine {
+
+class PrefStore;
+
+class Platform {
+ public:
+  // The device's unique identifier: /etc/machine-id on Linux, "n/a" when there is none.
+  static std::string DeviceUniqueIdentifier();
+  // Replaces the identifier for this process (tests that play "another device"); empty restores it.
+  static void OverrideDeviceIdentifier(std::string id);
+
+  // The app version text, from the CMake project version.
+  static std::string AppVersion();
+
+  // $XDG_DATA_HOME/<appName>, or ~/.local/share/<appName> when XDG_DATA_HOME is unset or empty.
+  static std::filesystem::path DefaultDataPath(const std::string& appName);
+  static const std::filesystem::path& DataPath();
+  // Creates the folder and closes a preference store opened for an earlier folder.
+  static void SetDataPath(std::filesystem::path path);
+
+  // The preference store of the data folder ("prefs.sqlite3"), opened on first use.
+  static PrefStore& Prefs();
+
+  // Writes the whole file through a temporary beside it and a rename, so a reader never sees half.
+  // Returns false (and logs why) when it could not.
+  static bool WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes);
+
+  // Desktop has no motor: the request is written to the log.
+  static void Vibrate();
+};
+
+}  // namespace engine
