@@ -3,9 +3,16 @@
 function(mf_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${name} STATIC ${_sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${MF_GENERATED_DIR}")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    set(_scope PUBLIC)
+  else()
+    # A layer still made only of headers.
+    add_library(${name} INTERFACE)
+    set(_scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${_scope} "${PROJECT_SOURCE_DIR}" "${MF_GENERATED_DIR}")
+  target_link_libraries(${name} ${_scope} ${ARG_DEPS})
 endfunction()
 
 # One GoogleTest executable per test folder, every case registered with CTest.

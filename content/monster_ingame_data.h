@@ -1,0 +1,15 @@
+// One placed unit: its kind, 0-based level and cell. Level layouts and the saved army are lists of it.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/monster_type.h"
+#include "engine/core/math.h"
+
+struct MonsterIngameData {
+  MonsterType type = MonsterType::Melee;
+  std::int32_t level = 0;
+  engine::Vector2Int xzPos{0, 0};
+
+  bool operator==(const MonsterIngameData&) const = default;
+};
