@@ -1,4 +1,5 @@
-// One placed unit: its kind, 0-based level and cell. Level layouts and the saved army are lists of it.
+// One placed unit: its kind, 0-based level and cell. Level layouts and the saved army are lists of
+// it.
 #pragma once
 
 #include <cstdint>

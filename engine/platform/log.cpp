@@ -53,8 +53,8 @@ void Log::OpenFile(const std::filesystem::path& dataDir, const std::string& file
   Logger(s);
   try {
     std::filesystem::create_directories(dataDir);
-    s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        (dataDir / fileName).string(), LOG_FILE_BYTES, LOG_FILE_COUNT);
+    s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dataDir / fileName).string(),
+                                                                    LOG_FILE_BYTES, LOG_FILE_COUNT);
   } catch (const std::exception& e) {
     s.file.reset();
     Rebuild(s);

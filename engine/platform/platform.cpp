@@ -53,7 +53,9 @@ void Platform::OverrideDeviceIdentifier(std::string id) {
   }
 }
 
-std::string Platform::AppVersion() { return config::APP_VERSION; }
+std::string Platform::AppVersion() {
+  return config::APP_VERSION;
+}
 
 std::filesystem::path Platform::DefaultDataPath(const std::string& appName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -91,7 +93,8 @@ bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const 
   temp += ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
       Log::Error("cannot write {}", temp.string());
@@ -108,6 +111,8 @@ bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const 
   return true;
 }
 
-void Platform::Vibrate() { Log::Info("Vibrate"); }
+void Platform::Vibrate() {
+  Log::Info("Vibrate");
+}
 
 }  // namespace engine

@@ -1,0 +1,64 @@
+#include "framework/date_time.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace Kandor {
+namespace {
+
+// Days from 0001-01-01 to the given civil date (Howard Hinnant's days-from-civil, shifted).
+std::int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t daysFromUnix = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  return daysFromUnix + DateTime::UNIX_EPOCH_TICKS / DateTime::TICKS_PER_DAY;
+}
+
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysInMonth(int y, int m) {
+  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : DAYS[m - 1];
+}
+
+}  // namespace
+
+bool DateTime::TryFromParts(int year, int month, int day, int hour, int minute, int second,
+                            DateTimeKind kind, DateTime& out) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
+  if (day < 1 || day > DaysInMonth(year, month)) return false;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+  const std::int64_t seconds =
+      ((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
+  out = {seconds * TICKS_PER_SECOND, kind};
+  return true;
+}
+
+int DateTime::DayOfWeek() const {
+  // 0001-01-01 was a Monday.
+  return static_cast<int>((ticks / TICKS_PER_DAY + 1) % 7);
+}
+
+DateTime DateTime::ToLocalTime() const {
+  if (kind != DateTimeKind::Utc) return *this;
+  const std::time_t unixSeconds =
+      static_cast<std::time_t>((ticks - UNIX_EPOCH_TICKS) / TICKS_PER_SECOND);
+  std::tm local{};
+  localtime_r(&unixSeconds, &local);
+  return {ticks + static_cast<std::int64_t>(local.tm_gmtoff) * TICKS_PER_SECOND,
+          DateTimeKind::Local};
+}
+
+DateTime DateTime::Now() {
+  using namespace std::chrono;
+  const auto sinceEpoch = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+      system_clock::now().time_since_epoch());
+  return DateTime{UNIX_EPOCH_TICKS + sinceEpoch.count(), DateTimeKind::Utc}.ToLocalTime();
+}
+
+}  // namespace Kandor
