@@ -35,11 +35,11 @@ void BuildCamera(const BoardSceneData::CameraPose& pose) {
   camera->nearClipPlane = pose.nearClipPlane;
   camera->farClipPlane = pose.farClipPlane;
   camera->backgroundColor = pose.backgroundColor;
-  FixWidthCamera::Fix();
+  camera->fieldOfView = FixWidthCamera::VerticalFovFor(camera->aspect);
 }
 
-GameObject* AddPiece(const char* name, GameObject* parent, engine::MeshPtr mesh, engine::Color color,
-                     Vector3 position) {
+GameObject* AddPiece(const char* name, GameObject* parent, engine::MeshPtr mesh,
+                     engine::Color color, Vector3 position) {
   GameObject* object = GameObject::Create(name, parent);
   object->transform().SetLocalPosition(position);
   object->AddComponent<MeshRenderer>(std::move(mesh), color);

@@ -46,7 +46,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   std::uint64_t frames = 0;
   std::uint32_t seed = 0;
 
-  CLI::App app("MergeForge: merge heroes on the board and send them into battle.", config::APP_NAME);
+  CLI::App app("MergeForge: merge heroes on the board and send them into battle.",
+               config::APP_NAME);
   app.set_version_flag("--version", VersionText(), "Print the version and quit");
   app.add_option("--data-dir", dataDir, "Folder for the saved game and the log")
       ->capture_default_str();
@@ -54,8 +55,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
                "Run without a window or GPU, on a virtual clock of 1/60 s per frame");
   auto* framesOption =
       app.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
-  auto* screenshotOption =
-      app.add_option("--screenshot", screenshot, "Write the last frame as a PNG file before quitting");
+  auto* screenshotOption = app.add_option("--screenshot", screenshot,
+                                          "Write the last frame as a PNG file before quitting");
   auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers");
   app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
 
