@@ -1,0 +1,54 @@
+#include "engine/core/object.h"
+
+namespace engine {
+namespace {
+
+// Process-wide so that an id kept from an earlier world can never name an object of a later one.
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+
+struct Registry {
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+Object::Object() {
+  Registry& r = TheRegistry();
+  std::uint32_t index;
+  if (!r.freeSlots.empty()) {
+    index = r.freeSlots.back();
+    r.freeSlots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(r.slots.size());
+    r.slots.push_back({});
+  }
+  Slot& slot = r.slots[index];
+  if (++slot.generation == 0) slot.generation = 1;  // 0 means "none"
+  slot.object = this;
+  id_ = {index, slot.generation};
+}
+
+Object::~Object() {
+  Registry& r = TheRegistry();
+  r.slots[id_.index].object = nullptr;
+  r.freeSlots.push_back(id_.index);
+}
+
+Object* Object::Find(ObjectId id) {
+  if (id.IsNone()) return nullptr;
+  const Registry& r = TheRegistry();
+  if (id.index >= r.slots.size()) return nullptr;
+  const Slot& slot = r.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// The base of everything that lives in a world (objects and components): a process-wide id made of
+// a slot index and a generation, so weak references can tell a destroyed object from a live one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Generation 0 never names a live object, so a default ObjectId is "none".
+struct ObjectId {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+
+  bool IsNone() const { return generation == 0; }
+  bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+ public:
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId instanceId() const { return id_; }
+
+  // The live object with that id, or nullptr once it has been destroyed.
+  static Object* Find(ObjectId id);
+
+ protected:
+  Object();
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace engine
