@@ -5,6 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "config/build_settings.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "framework/internet_time_fetch.h"
+
 namespace Kandor {
 
 DateTime Utils::internetTimeResult = DateTime::MinValue();
@@ -25,6 +31,43 @@ std::string Utils::NumberToKMB(std::int64_t number) {
     }
   }
   return fmt::format("{}", number);
+}
+
+engine::Task Utils::GetTimeFromInternet() {
+  return GetTimeFromInternet(config::TIME_SERVER);
+}
+
+engine::Task Utils::GetTimeFromInternet(std::string url) {
+  internetTimeResult = DateTime::MinValue();
+  const InternetTimeFetch fetch = InternetTimeFetch::Start(std::move(url));
+  co_await engine::WaitUntil([fetch] { return fetch.IsDone(); });
+  const InternetTimeFetch::Outcome& outcome = fetch.Result();
+  // Logged here on the main thread rather than by the worker, which may outlive the log at exit.
+  if (!outcome.error.empty()) engine::Log::Error("GetTimeFromInternet failed: {}", outcome.error);
+  internetTimeResult = outcome.time;
+}
+
+namespace {
+
+engine::Task WaitForEach(std::vector<engine::TaskHandle> handles) {
+  for (const engine::TaskHandle& handle : handles) {
+    if (handle.IsRunning()) co_await engine::WaitWhile([handle] { return handle.IsRunning(); });
+  }
+}
+
+}  // namespace
+
+engine::Task Utils::WaitAll(engine::Component& host, std::vector<engine::Task> tasks) {
+  std::vector<engine::TaskHandle> handles;
+  handles.reserve(tasks.size());
+  for (engine::Task& task : tasks) handles.push_back(host.StartCoroutine(std::move(task)));
+  return WaitForEach(std::move(handles));
+}
+
+void Utils::DestroyAllChildren(engine::Transform& parent) {
+  // A copy, in case the world takes a child out at once when no frame is running.
+  const std::vector<engine::GameObject*> children = parent.gameObject().children();
+  for (engine::GameObject* child : children) engine::Destroy(child);
 }
 
 bool Utils::Outside(const engine::Vector2& point, const engine::Vector2& bottomLeft,

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/task.h"
+#include "engine/core/transform.h"
 #include "framework/date_time.h"
 
 namespace Kandor {
@@ -24,6 +27,18 @@ class Utils {
 
   // "9999", "10K", "123M", "-25K": up to four digits before the next suffix.
   static std::string NumberToKMB(std::int64_t number);
+
+  // A frame task that fetches the time from the configured server on a worker thread, polls it
+  // once per frame and leaves it in internetTimeResult. A failure logs one error and leaves the
+  // minimum value; a stopped task drops the fetch's result.
+  static engine::Task GetTimeFromInternet();
+  // The same against another server; tests use a loopback one.
+  static engine::Task GetTimeFromInternet(std::string url);
+
+  // Starts every task on host at once, in order; the returned task ends when all of them have.
+  static engine::Task WaitAll(engine::Component& host, std::vector<engine::Task> tasks);
+  // The children go at the end of the frame, like every destruction.
+  static void DestroyAllChildren(engine::Transform& parent);
 
   // A point on the border counts as inside.
   static bool Outside(const engine::Vector2& point, const engine::Vector2& bottomLeft,

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+
 namespace {
 
 using Kandor::Utils;
@@ -96,6 +99,52 @@ TEST(UtilsTest, ResizeCutsOrPadsWithTheElement) {
   Utils::Resize(numbers, 3);
   EXPECT_EQ(numbers, (std::vector<int>{7, 0, 0}));
   EXPECT_GE(numbers.capacity(), 3u);
+}
+
+class Host : public engine::Component {};
+
+engine::Task Step(std::vector<std::string>& trace, std::string name, int frames) {
+  trace.push_back(name + " started");
+  for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+  trace.push_back(name + " ended");
+}
+
+TEST(UtilsTest, WaitAllStartsEveryTaskAtOnceAndEndsAfterTheLast) {
+  engine::World world;
+  auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+  std::vector<std::string> trace;
+  std::vector<engine::Task> tasks;
+  tasks.push_back(Step(trace, "slow", 3));
+  tasks.push_back(Step(trace, "quick", 1));
+  tasks.push_back(Step(trace, "instant", 0));
+  engine::Task all = Utils::WaitAll(*host, std::move(tasks));
+  EXPECT_EQ(trace, (std::vector<std::string>{"slow started", "quick started", "instant started",
+                                             "instant ended"}));
+  host->StartCoroutine([](engine::Task inner, std::vector<std::string>& t) -> engine::Task {
+    co_await std::move(inner);
+    t.push_back("all ended");
+  }(std::move(all), trace));
+  for (int i = 0; i < 5; ++i) world.Frame(1.0 / 60);
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"slow started", "quick started", "instant started",
+                                      "instant ended", "quick ended", "slow ended", "all ended"}));
+}
+
+TEST(UtilsTest, DestroyAllChildrenTakesOutTheDirectChildrenAtTheEndOfTheFrame) {
+  engine::World world;
+  auto* parent = engine::GameObject::Create("parent");
+  auto* a = engine::GameObject::Create("a", parent);
+  auto* b = engine::GameObject::Create("b", parent);
+  const engine::Ref<engine::GameObject> refs[] = {a, b,
+                                                  engine::GameObject::Create("grandchild", b)};
+  const engine::Ref<engine::GameObject> kept = parent;
+
+  Utils::DestroyAllChildren(parent->transform());
+  world.Frame(1.0 / 60);
+
+  for (const auto& ref : refs) EXPECT_FALSE(ref);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->children().empty());
 }
 
 }  // namespace
