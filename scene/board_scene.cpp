@@ -35,7 +35,7 @@ void BuildCamera(const BoardSceneData::CameraPose& pose) {
   camera->nearClipPlane = pose.nearClipPlane;
   camera->farClipPlane = pose.farClipPlane;
   camera->backgroundColor = pose.backgroundColor;
-  camera->fieldOfView = FixWidthCamera::VerticalFovFor(camera->aspect);
+  FixWidthCamera::Fix();
 }
 
 GameObject* AddPiece(const char* name, GameObject* parent, engine::MeshPtr mesh,

@@ -97,6 +97,11 @@ void ReadEnvironment(const Reader& r, engine::RenderEnvironment& e) {
   r.Read("specular", e.specular);
   r.Read("fogStart", e.fogStart);
   r.Read("fogEnd", e.fogEnd);
+  r.Read("shadowStrength", e.shadowStrength);
+  r.Read("shadowCenter", e.shadowCenter);
+  r.Read("shadowRadius", e.shadowRadius);
+  r.Read("shadowMapSize", e.shadowMapSize);
+  r.Read("vignette", e.vignette);
 }
 
 }  // namespace

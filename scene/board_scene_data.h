@@ -36,17 +36,17 @@ struct BoardSceneData {
     engine::Vector2 margin{0.3f, 0.3f};
     float height = 0.3f;
     float bevel = 0.12f;
-    engine::Color color{0.45f, 0.40f, 0.34f, 1.0f};
+    engine::Color color{0.478f, 0.361f, 0.271f, 1.0f};
   };
   struct Ground {
     engine::Vector2 size{60.0f, 60.0f};
     float height = -0.35f;
-    engine::Color color{0.55f, 0.50f, 0.40f, 1.0f};
+    engine::Color color{0.804f, 0.733f, 0.580f, 1.0f};
   };
 
   CameraPose camera;
   Tile tile;
-  Slab gapStrip{{5.2f, 0.12f, 0.7f}, 0.05f, {0.85f, 0.80f, 0.65f, 1.0f}};
+  Slab gapStrip{{5.2f, 0.12f, 0.7f}, 0.05f, {0.929f, 0.890f, 0.769f, 1.0f}};
   Base base;
   Ground ground;
   engine::RenderEnvironment environment;

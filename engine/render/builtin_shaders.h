@@ -1,4 +1,5 @@
-// The GLSL ES 3.00 sources of the renderer's programs: lit meshes and the sky gradient.
+// The GLSL ES 3.00 sources of the renderer's programs: lit meshes, the sky gradient and the sun's
+// depth pass.
 #pragma once
 
 namespace engine {
@@ -9,6 +10,8 @@ class BuiltinShaders {
   static const char* LitFragment();
   static const char* SkyVertex();
   static const char* SkyFragment();
+  static const char* DepthVertex();
+  static const char* DepthFragment();
 };
 
 }  // namespace engine

@@ -19,6 +19,14 @@ struct RenderEnvironment {
   float specular = 0.18f;
   float fogStart = 18.0f;
   float fogEnd = 40.0f;
+  // Sun shadows fall inside a square of this half-size around the centre; 0 strength turns them
+  // off.
+  float shadowStrength = 0.75f;
+  Vector3 shadowCenter{0.0f, 0.0f, 0.0f};
+  float shadowRadius = 8.0f;
+  int shadowMapSize = 2048;
+  // Darkens the picture's corners by this much.
+  float vignette = 0.18f;
 };
 
 }  // namespace engine

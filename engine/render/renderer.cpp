@@ -11,6 +11,10 @@ namespace {
 
 // Frames a mesh may go undrawn before its upload is freed.
 constexpr std::uint64_t UNUSED_FRAMES_BEFORE_DROP = 600;
+constexpr int MIN_SHADOW_MAP = 256;
+constexpr int MAX_SHADOW_MAP = 4096;
+constexpr float SHADOW_SLOPE_OFFSET = 2.0f;
+constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
 
 Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
@@ -30,11 +34,15 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   auto sky =
       Shader::Create("sky", BuiltinShaders::SkyVertex(), BuiltinShaders::SkyFragment(), error);
   if (!sky) return nullptr;
-  return std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky)));
+  auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
+                              BuiltinShaders::DepthFragment(), error);
+  if (!depth) return nullptr;
+  return std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
 }
 
-Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky)
-    : lit_(std::move(lit)), sky_(std::move(sky)) {
+Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
+                   std::unique_ptr<Shader> depth)
+    : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
   glGenVertexArrays(1, &emptyVertexArray_);
 }
 
@@ -45,12 +53,6 @@ Renderer::~Renderer() {
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items) {
   ++frame_;
-  target.Bind();
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(view, environment);
-
   std::vector<const DrawItem*> opaque;
   std::vector<const DrawItem*> translucent;
   for (const DrawItem& item : items) {
@@ -60,12 +62,18 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   std::stable_sort(translucent.begin(), translucent.end(), [&](auto* a, auto* b) {
     return DistanceSquared(*a, view.eye) > DistanceSquared(*b, view.eye);
   });
+  bool shadows = DrawShadows(environment, opaque);
 
+  target.Bind();
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawSky(view, environment, target.Size());
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  SetLighting(view, environment);
+  SetLighting(view, environment, target.Size(), shadows);
   DrawItems(view, opaque);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -79,7 +87,35 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   DropUnused();
 }
 
-void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environment) {
+bool Renderer::DrawShadows(const RenderEnvironment& environment,
+                           std::span<const DrawItem* const> casters) {
+  if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
+  int size = std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
+  if (!shadowMap_ || shadowMap_->Size() != size) {
+    shadowMap_ = ShadowMap::Create(size);
+    // A refused map is not asked for again every frame; the picture goes on without shadows.
+    shadowMapFailed_ = !shadowMap_;
+    if (!shadowMap_) return false;
+  }
+  shadowMap_->BeginDrawing();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Both sides cast, so open meshes such as quads shade what lies under them.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
+  depth_->Use();
+  depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+  for (const DrawItem* item : casters) {
+    depth_->Set("uModel", item->model);
+    Upload(*item->mesh).Draw();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
+void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environment,
+                       Vector2Int viewport) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -87,13 +123,29 @@ void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environm
   sky_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));
   sky_->Set("uZenith", Linear(environment.skyZenith));
   sky_->Set("uHorizon", Linear(environment.skyHorizon));
+  sky_->Set("uViewportSize", Vector2(viewport));
+  sky_->Set("uVignette", environment.vignette);
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment) {
+void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment,
+                           Vector2Int viewport, bool shadows) {
   lit_->Use();
+  lit_->Set("uViewportSize", Vector2(viewport));
+  lit_->Set("uVignette", environment.vignette);
+  lit_->Set("uShadowStrength", shadows ? environment.shadowStrength : 0.0f);
+  if (shadows) {
+    float texel = 1.0f / static_cast<float>(shadowMap_->Size());
+    lit_->Set("uShadowTexel", Vector2(texel));
+    // About one and a half shadow-map texels, in world units.
+    lit_->Set("uShadowNormalOffset", 3.0f * environment.shadowRadius * texel);
+    lit_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
+    lit_->Set("uShadowMap", 0);
+  }
   lit_->Set("uViewProjection", view.projection * view.view);
   lit_->Set("uEye", view.eye);
   Vector3 sun = environment.sunDirection;

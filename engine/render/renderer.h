@@ -14,6 +14,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/render_view.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadow_map.h"
 
 namespace engine {
 
@@ -26,8 +27,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Sky first, then opaque items in list order, then translucent ones (alpha below 1) from far to
-  // near with blending. Leaves the target resolved.
+  // The sun's shadow pass over the opaque items, then the sky, the opaque items in list order and
+  // the translucent ones (alpha below 1) from far to near with blending. Leaves the target
+  // resolved.
   void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
             std::span<const DrawItem> items);
 
@@ -40,15 +42,21 @@ class Renderer {
     std::uint64_t lastFrame = 0;
   };
 
-  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky);
-  void DrawSky(const RenderView& view, const RenderEnvironment& environment);
-  void SetLighting(const RenderView& view, const RenderEnvironment& environment);
+  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  // False when shadows are off or the map cannot be made.
+  bool DrawShadows(const RenderEnvironment& environment, std::span<const DrawItem* const> casters);
+  void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
+  void SetLighting(const RenderView& view, const RenderEnvironment& environment,
+                   Vector2Int viewport, bool shadows);
   void DrawItems(const RenderView& view, std::span<const DrawItem* const> items);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
 
   std::unique_ptr<Shader> lit_;
   std::unique_ptr<Shader> sky_;
+  std::unique_ptr<Shader> depth_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  bool shadowMapFailed_ = false;
   GLuint emptyVertexArray_ = 0;
   std::unordered_map<std::uint64_t, CachedMesh> meshes_;
   std::uint64_t frame_ = 0;

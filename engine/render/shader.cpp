@@ -90,6 +90,10 @@ void Shader::Set(const char* uniform, float value) {
   glUniform1f(Location(uniform), value);
 }
 
+void Shader::Set(const char* uniform, int value) {
+  glUniform1i(Location(uniform), value);
+}
+
 void Shader::Set(const char* uniform, Vector2 value) {
   glUniform2fv(Location(uniform), 1, glm::value_ptr(value));
 }

@@ -25,6 +25,8 @@ class Shader {
   void Use() const;
   // A uniform the program does not have (or the compiler dropped) is silently ignored.
   void Set(const char* uniform, float value);
+  // Integer uniforms, such as the texture unit of a sampler.
+  void Set(const char* uniform, int value);
   void Set(const char* uniform, Vector2 value);
   void Set(const char* uniform, Vector3 value);
   void Set(const char* uniform, Vector4 value);

@@ -42,9 +42,15 @@ class RendererTest : public testing::Test {
     return {Matrix4x4(1.0f), glm::perspectiveLH_NO(glm::radians(fovDegrees), 1.0f, 0.1f, 100.0f),
             Vector3(0.0f)};
   }
+  // Without vignette, so a picture's corners keep the sky's exact colour.
   static RenderEnvironment PlainSky(Color color) {
-    RenderEnvironment e;
+    RenderEnvironment e = Unshaded();
     e.skyZenith = e.skyHorizon = color;
+    return e;
+  }
+  static RenderEnvironment Unshaded() {
+    RenderEnvironment e;
+    e.vignette = 0.0f;
     return e;
   }
   Image Draw(const RenderView& view, const RenderEnvironment& environment,
@@ -59,7 +65,7 @@ class RendererTest : public testing::Test {
 };
 
 TEST_F(RendererTest, SkyGoesFromHorizonInTheMiddleToZenithAtTheTop) {
-  RenderEnvironment environment;
+  RenderEnvironment environment = Unshaded();
   environment.skyZenith = {0, 0, 1, 1};
   environment.skyHorizon = {1, 1, 1, 1};
   Image image = Draw(ForwardView(90.0f), environment, {});

@@ -12,8 +12,8 @@
 namespace {
 
 std::filesystem::path FreshFolder(const std::string& name) {
-  auto folder = std::filesystem::temp_directory_path() /
-                ("mf_game_" + std::to_string(getpid())) / name;
+  auto folder =
+      std::filesystem::temp_directory_path() / ("mf_game_" + std::to_string(getpid())) / name;
   std::filesystem::remove_all(folder);
   return folder;
 }
