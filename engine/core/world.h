@@ -1,6 +1,7 @@
 // The running scene: owns every object, component, frame task and tween, and advances them one
 // frame at a time. Tests step Frame() on a virtual clock; the app host calls it with real time.
-// One world is current at a time; the free functions below act on it.
+// The newest live world is current (the one before it becomes current again when it ends); the free
+// functions below act on it.
 #pragma once
 
 #include <cstdint>
@@ -80,9 +81,6 @@ class World {
     BuildScope& operator=(const BuildScope&) = delete;
   };
 
-  // Runs a handler, logging at error level what escapes it; the frame goes on.
-  static void Guard(const char* what, const Component* component, const std::function<void()>& fn);
-
  private:
   friend class GameObject;
   friend class Component;
@@ -122,6 +120,7 @@ class World {
   std::function<void()> sceneToLoad_;
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
+  World* previous_ = nullptr;
   std::uint64_t frameCount_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;
