@@ -36,7 +36,8 @@ TEST(SecurityTest, EveryCallStartsFromTheVector) {
   // Two identical blocks in one call differ (CBC), yet a call never carries over into the next.
   Bytes twice = Security::Encrypt(BytesOf(std::string(32, 'a')));
   EXPECT_NE(Bytes(twice.begin(), twice.begin() + 16), Bytes(twice.begin() + 16, twice.end()));
-  EXPECT_EQ(Bytes(twice.begin(), twice.begin() + 16), Security::Encrypt(BytesOf(std::string(16, 'a'))));
+  EXPECT_EQ(Bytes(twice.begin(), twice.begin() + 16),
+            Security::Encrypt(BytesOf(std::string(16, 'a'))));
 }
 
 TEST(SecurityTest, TextRoundTripsThroughUtf8AndBase64) {
@@ -48,10 +49,10 @@ TEST(SecurityTest, TextRoundTripsThroughUtf8AndBase64) {
 
 TEST(SecurityTest, RefusesWhatIsNotItsCipherText) {
   const std::string bad[] = {
-      "not base64!",                               // outside the alphabet
-      "QUJD",                                      // 3 bytes: not whole blocks
-      "QUJDRA=",                                   // wrong length
-      "=AAA",                                      // fill in front
+      "not base64!",                                               // outside the alphabet
+      "QUJD",                                                      // 3 bytes: not whole blocks
+      "QUJDRA=",                                                   // wrong length
+      "=AAA",                                                      // fill in front
       Tabulo::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
   };
   for (const std::string& text : bad) {
