@@ -6,8 +6,8 @@
 #include "app/content_tool/tool_output.h"
 #include "battle/cell.h"
 #include "content/asset_locator.h"
-#include "content/deserializer.h"
 #include "content/monster_resource.h"
+#include "content/serializable_set.h"
 
 namespace balance_command {
 namespace {
@@ -37,15 +37,16 @@ double MergeDuel(MonsterType kind, int level, int trials) {
   const bool melee = kind == MonsterType::Melee;
   const int mine = melee ? 3 : 0;
   const int theirs = melee ? 4 : 6;
-  return DuelSimulation::WinRate({At(kind, level + 1, {0, mine}, 0),
-                                  At(kind, level, {-1, theirs}, 1),
-                                  At(kind, level, {1, theirs}, 1)},
-                                 trials);
+  return DuelSimulation::WinRate(
+      {At(kind, level + 1, {0, mine}, 0), At(kind, level, {-1, theirs}, 1),
+       At(kind, level, {1, theirs}, 1)},
+      trials);
 }
 
 double KindDuel(int level, int trials) {
   return DuelSimulation::WinRate(
-      {At(MonsterType::Melee, level, {0, 3}, 0), At(MonsterType::Ranged, level, {0, 6}, 1)}, trials);
+      {At(MonsterType::Melee, level, {0, 3}, 0), At(MonsterType::Ranged, level, {0, 6}, 1)},
+      trials);
 }
 
 }  // namespace
@@ -77,9 +78,9 @@ int Run(int trials) {
       }
       const bool trades = r.hp < m.hp && r.damage > m.damage;
       failures += !trades;
-      fmt::print("L{:<4} | {:<18} | {:<19} | melee wins {:.0f}% (hp {}/{}, damage {}/{}){}\n", level,
-                 merge, rangedMerge, KindDuel(level, trials) * 100, m.hp, r.hp, m.damage, r.damage,
-                 trades ? "" : " FAIL: ranged must trade hit points for damage");
+      fmt::print("L{:<4} | {:<18} | {:<19} | melee wins {:.0f}% (hp {}/{}, damage {}/{}){}\n",
+                 level, merge, rangedMerge, KindDuel(level, trials) * 100, m.hp, r.hp, m.damage,
+                 r.damage, trades ? "" : " FAIL: ranged must trade hit points for damage");
     } catch (const std::exception& e) {
       ++failures;
       fmt::print("L{:<4} | FAIL: {}\n", level, e.what());

@@ -60,8 +60,8 @@ std::int64_t Swing(Fighter& f, std::mt19937& rng, bool& skill) {
     f.fury = 0;
     return std::int64_t{f.unit.damage} * DuelSimulation::SKILL_MULTIPLIER;
   }
-  f.fury += std::uniform_int_distribution<int>(DuelSimulation::FURY_MIN,
-                                               DuelSimulation::FURY_MAX)(rng);
+  f.fury +=
+      std::uniform_int_distribution<int>(DuelSimulation::FURY_MIN, DuelSimulation::FURY_MAX)(rng);
   if (f.fury >= DuelSimulation::MAX_FURY) f.skillReady = true;
   return f.unit.damage;
 }
@@ -98,7 +98,8 @@ void LandShots(std::vector<Fighter>& f, std::vector<Shot>& shots, float now) {
   std::erase_if(shots, [&](const Shot& s) {
     if (s.landsAt > now) return false;
     // A shot at a unit that is already down is lost, like an arrow flying on past it.
-    if (f[s.target].unit.hp > 0) f[s.target].unit.hp = std::max<std::int64_t>(0, f[s.target].unit.hp - s.damage);
+    if (f[s.target].unit.hp > 0)
+      f[s.target].unit.hp = std::max<std::int64_t>(0, f[s.target].unit.hp - s.damage);
     return true;
   });
 }

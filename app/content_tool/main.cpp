@@ -23,7 +23,9 @@ void AddSheetCommands(CLI::App& app, Options& o) {
   CLI::App* sheets = app.add_subcommand("sheets", "the stat sheets")->require_subcommand(1);
   sheets->add_subcommand("show", "print the asset's sheets as plain JSON");
   CLI::App* build = sheets->add_subcommand("build", "write the stored-form asset from plain JSON");
-  build->add_option("PLAIN", o.plainFile, "plain sheets file")->required()->check(CLI::ExistingFile);
+  build->add_option("PLAIN", o.plainFile, "plain sheets file")
+      ->required()
+      ->check(CLI::ExistingFile);
   build->add_option("--out", o.outFile, "output file (default: the assets' sheets.json)");
   CLI::App* effective =
       sheets->add_subcommand("effective", "print the sheets the game would use with a data folder");
@@ -32,7 +34,9 @@ void AddSheetCommands(CLI::App& app, Options& o) {
   CLI::App* over = app.add_subcommand("override", "the sheet override entry of this app version");
   over->require_subcommand(1);
   CLI::App* write = over->add_subcommand("write", "store plain sheets as the override");
-  write->add_option("PLAIN", o.plainFile, "plain sheets file")->required()->check(CLI::ExistingFile);
+  write->add_option("PLAIN", o.plainFile, "plain sheets file")
+      ->required()
+      ->check(CLI::ExistingFile);
   write->add_option("--data-dir", o.dataDir, "the game's data folder")->required();
   over->add_subcommand("clear", "remove the override")
       ->add_option("--data-dir", o.dataDir, "the game's data folder")
@@ -43,8 +47,8 @@ int Dispatch(CLI::App& app, const Options& o) {
   if (CLI::App* sheets = app.get_subcommand("sheets"); sheets->parsed()) {
     if (sheets->get_subcommand("show")->parsed()) return sheet_commands::Show();
     if (sheets->get_subcommand("build")->parsed()) {
-      std::filesystem::path out =
-          o.outFile.empty() ? AssetLocator::File(AssetLocator::SHEETS_FILE) : o.outFile;
+      std::filesystem::path out = o.outFile.empty() ? AssetLocator::File(AssetLocator::SHEETS_FILE)
+                                                    : std::filesystem::path(o.outFile);
       return sheet_commands::Build(o.plainFile, out);
     }
     return sheet_commands::Effective(o.dataDir);
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

@@ -60,7 +60,8 @@ int Show() {
 int Build(const std::filesystem::path& plainFile, const std::filesystem::path& outFile) {
   SerializableSet set;
   try {
-    set = JsonFile::Load(plainFile, [](const Json& j) { return SerializableSet::FromPlainJson(j); });
+    set =
+        JsonFile::Load(plainFile, [](const Json& j) { return SerializableSet::FromPlainJson(j); });
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -111,7 +112,8 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
     return Fail(plainFile.string() + ": " + e.what());
   }
   if (!problems.empty()) return FailProblems(plainFile.string(), problems);
-  if (over.empty()) return Fail(plainFile.string() + ": neither MeleeDatas nor RangedDatas is there");
+  if (over.empty())
+    return Fail(plainFile.string() + ": neither MeleeDatas nor RangedDatas is there");
   if (!UseDataDir(dataDir, true)) return EXIT_FAILED;
   try {
     engine::Platform::Prefs().SetString(Deserializer::OverrideKey(),
@@ -119,10 +121,11 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  fmt::print("override written for version {} ({})\n", engine::Platform::AppVersion(),
-             over.contains(MeleeDataSheet::SHEET_NAME) && over.contains(RangedDataSheet::SHEET_NAME)
-                 ? "both sheets"
-                 : (over.contains(MeleeDataSheet::SHEET_NAME) ? "MeleeDatas only" : "RangedDatas only"));
+  fmt::print(
+      "override written for version {} ({})\n", engine::Platform::AppVersion(),
+      over.contains(MeleeDataSheet::SHEET_NAME) && over.contains(RangedDataSheet::SHEET_NAME)
+          ? "both sheets"
+          : (over.contains(MeleeDataSheet::SHEET_NAME) ? "MeleeDatas only" : "RangedDatas only"));
   return EXIT_OK;
 }
 
