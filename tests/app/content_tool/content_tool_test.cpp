@@ -108,7 +108,6 @@ TEST_F(ContentToolTest, BuildRefusesAFaultyPlainFileAndNamesTheFault) {
 }
 
 TEST_F(ContentToolTest, OverrideWriteAppliesToItsSheetAloneAndClearRestoresTheAsset) {
-  WriteText(scratch_ / "melee.json", Json{{"MeleeDatas", PlainSource()["MeleeDatas"]}}.dump());
   Json melee = PlainSource()["MeleeDatas"];
   for (auto& row : melee) row["hp"] = row["hp"].get<std::int64_t>() * 2;
   WriteText(scratch_ / "melee.json", Json{{"MeleeDatas", melee}}.dump());
