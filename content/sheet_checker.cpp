@@ -13,7 +13,8 @@ std::vector<std::string> CheckRows(const std::vector<Row>& rows) {
   std::vector<std::string> problems;
   std::map<std::int32_t, int> seen;
   for (const Row& row : rows) {
-    if (row.level < 0) problems.push_back(fmt::format("{}: level {} is below 0", Row::SHEET_NAME, row.level));
+    if (row.level < 0)
+      problems.push_back(fmt::format("{}: level {} is below 0", Row::SHEET_NAME, row.level));
     if (++seen[row.level] == 2) {
       problems.push_back(fmt::format("{}: repeated level {}", Row::SHEET_NAME, row.level));
     }
