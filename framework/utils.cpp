@@ -40,7 +40,10 @@ engine::Task Utils::GetTimeFromInternet() {
 engine::Task Utils::GetTimeFromInternet(std::string url) {
   internetTimeResult = DateTime::MinValue();
   const InternetTimeFetch fetch = InternetTimeFetch::Start(std::move(url));
-  co_await engine::WaitUntil([fetch] { return fetch.IsDone(); });
+  // Named rather than a temporary of the co_await: GCC 12 destroys a lambda temporary of a co_await
+  // operand twice, which here released the fetch's shared state under us.
+  auto untilDone = engine::WaitUntil([fetch] { return fetch.IsDone(); });
+  co_await untilDone;
   const InternetTimeFetch::Outcome& outcome = fetch.Result();
   // Logged here on the main thread rather than by the worker, which may outlive the log at exit.
   if (!outcome.error.empty()) engine::Log::Error("GetTimeFromInternet failed: {}", outcome.error);

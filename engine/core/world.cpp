@@ -55,12 +55,13 @@ void World::Frame(double realDeltaSeconds) {
   inFrame_ = true;
   BeginFrame(realDeltaSeconds);  // clock
   ProcessInput();                // pointer events queued since the last frame
-  RunFixedTicks();               // each: FixedUpdate, then tasks waiting for the fixed tick
+  RunFixedTicks();               // each: FixedUpdate, contacts, tasks waiting for the fixed tick
   RunStarts();                   // Start of components that have not started
   RunUpdates();                  // Update
   tasks_->ResumeFrame();         // tasks waiting on time, conditions or the next frame
   tweens_->Advance();            // tweens
-  FlushDestruction();            // what was destroyed this frame (or is now due), scene loads
+  RunSystems(animationSystems_, "animation");
+  FlushDestruction();  // what was destroyed this frame (or is now due), scene loads
   inFrame_ = false;
 }
 
@@ -92,9 +93,19 @@ void World::RunFixedTicks() {
       Component* c = components_[i];
       if (c && c->enabled_ && Runnable(*c)) Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); });
     }
+    RunSystems(contactSystems_, "trigger contacts");
     tasks_->ResumeFixedTick();
     Time::inFixedStep_ = false;
   }
+}
+
+void World::AddSystem(Phase phase, std::function<void()> run) {
+  (phase == Phase::FixedTickContacts ? contactSystems_ : animationSystems_)
+      .push_back(std::move(run));
+}
+
+void World::RunSystems(const std::vector<std::function<void()>>& systems, const char* what) {
+  for (const auto& run : systems) Guarded(what, nullptr, run);
 }
 
 void World::RunStarts() {

@@ -48,6 +48,14 @@ class World {
 
   const std::vector<GameObject*>& roots() const { return roots_; }
 
+  // Engine modules that run in a fixed slot of the frame (trigger volumes, animation) register here
+  // instead of changing the frame's order.
+  enum class Phase {
+    FixedTickContacts,  // each fixed tick, after FixedUpdate, before tasks waiting for the tick
+    Animation,          // each frame, after the tweens
+  };
+  void AddSystem(Phase phase, std::function<void()> run);
+
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
   template <typename T>
@@ -98,6 +106,7 @@ class World {
   void RunFixedTicks();
   void RunStarts();
   void RunUpdates();
+  void RunSystems(const std::vector<std::function<void()>>& systems, const char* what);
   void FlushDestruction();
 
   void Register(GameObject* object, GameObject* parent);
@@ -118,6 +127,8 @@ class World {
   std::vector<Component*> pendingWake_;
   std::vector<DelayedDestroy> destroyQueue_;
   std::function<void()> sceneToLoad_;
+  std::vector<std::function<void()>> contactSystems_;
+  std::vector<std::function<void()>> animationSystems_;
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
   World* previous_ = nullptr;

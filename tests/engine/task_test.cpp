@@ -4,6 +4,7 @@
 
 #include "engine/core/task_scheduler.h"
 #include "engine/core/time.h"
+#include "engine/core/tween.h"
 #include "tests/engine/world_fixture.h"
 
 namespace engine::testing {
@@ -90,17 +91,28 @@ TEST_F(TaskTest, ConditionWaitsAreCheckedEachFrameFromTheNext) {
   EXPECT_EQ(whileSteps, 2);
 }
 
-TEST_F(TaskTest, FixedTickWaitResumesInsideTheFixedPhase) {
+TEST_F(TaskTest, FrameRunsItsPhasesInOrder) {
   go->AddComponent<Recorder>(journal, "r");
-  world.Frame(0.0);
-  journal.clear();
-  auto task = [&]() -> Task {
+  world.AddSystem(World::Phase::FixedTickContacts, [&] { journal.push_back("contacts"); });
+  world.AddSystem(World::Phase::Animation, [&] { journal.push_back("animation"); });
+  auto fixedWaiter = [&]() -> Task {
     co_await NextFixedTick();
-    journal.push_back("task");
+    journal.push_back("fixed task");
   };
-  host->StartCoroutine(task());
+  auto frameWaiter = [&]() -> Task {
+    co_await NextFrame();
+    journal.push_back("frame task");
+  };
+  host->StartCoroutine(fixedWaiter());
+  host->StartCoroutine(frameWaiter());
+  Tween::Move(go->transform(), {1, 0, 0}, 0.01f).OnComplete([&] { journal.push_back("tween"); });
+  GameObject* doomed = GameObject::Create("doomed");
+  doomed->AddComponent<Recorder>(journal, "d");
+  Destroy(doomed);  // from now on it neither starts nor updates
+  journal.clear();
   world.Frame(0.02);
-  EXPECT_THAT(journal, ElementsAre("r.FixedUpdate", "task", "r.Update"));
+  EXPECT_THAT(journal, ElementsAre("contacts", "fixed task", "r.Start", "r.Update", "frame task",
+                                   "tween", "animation", "d.OnDisable", "d.OnDestroy"));
 }
 
 Task Inner(std::vector<std::string>& trace) {
