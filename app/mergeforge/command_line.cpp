@@ -50,15 +50,19 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
                config::APP_NAME);
   app.set_version_flag("--version", VersionText(), "Print the version and quit");
   app.add_option("--data-dir", dataDir, "Folder for the saved game and the log")
+      ->type_name("DIR")
       ->capture_default_str();
   app.add_flag("--headless", options.headless,
                "Run without a window or GPU, on a virtual clock of 1/60 s per frame");
-  auto* framesOption =
-      app.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
+                           ->type_name("N")
+                           ->check(CLI::PositiveNumber);
   auto* screenshotOption = app.add_option("--screenshot", screenshot,
-                                          "Write the last frame as a PNG file before quitting");
-  auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers");
-  app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+                                          "Write the last frame as a PNG file before quitting")
+                               ->type_name("FILE");
+  auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers")->type_name("N");
+  app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
+      ->type_name("WxH");
 
   try {
     app.parse(argc, argv);
@@ -80,6 +84,10 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   if (options.headless && screenshotOption->count() > 0) {
     std::cerr << config::APP_NAME
               << ": --screenshot needs a picture, and --headless draws none; drop one of them\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (screenshotOption->count() > 0 && screenshot.empty()) {
+    std::cerr << config::APP_NAME << ": --screenshot: the file name is empty\n";
     return {std::nullopt, EXIT_USAGE};
   }
   if (dataDir.empty()) {

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLineTest,
                                          BadCommandLine{{"--frames", "ten"}, "--frames"},
                                          BadCommandLine{{"--seed", "-3"}, "--seed"},
                                          BadCommandLine{{"--data-dir"}, "--data-dir"},
+                                         BadCommandLine{{"--screenshot", ""}, "--screenshot"},
                                          BadCommandLine{{"--headless", "--screenshot", "shot.png"},
                                                         "--screenshot"}));
 
