@@ -6,6 +6,9 @@
 //     co_await Fade();  // a nested task: starts at once, this one resumes when it ends
 //   }
 //   TaskHandle h = StartCoroutine(Blink());
+//
+// A task's parameters are copied into it; a lambda's captures are not (they stay in the lambda
+// object), so a lambda coroutine must outlive its task.
 #pragma once
 
 #include <coroutine>
