@@ -155,6 +155,11 @@ inline WaitAwaiter WaitForSecondsRealtime(double seconds) {
   return {{TaskWait::Kind::RealSeconds, seconds, {}}};
 }
 // Checked once per frame from the next frame on.
+//
+// GCC 12 destroys a lambda temporary written inside a co_await expression twice. A condition that
+// captures anything with a destructor (a shared_ptr, a string, a std::function) must be a named
+// lambda: `auto done = [state] { ... }; co_await WaitUntil(done);`. Captures by reference or of
+// plain values are safe either way.
 inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{TaskWait::Kind::Until, 0, std::move(condition)}};
 }
