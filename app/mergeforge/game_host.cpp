@@ -25,6 +25,7 @@ namespace {
 constexpr const char* LOG_FILE = "mergeforge.log";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr const char* BOARD_ASSET = "scene/board.json";
+constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
 
 // A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
 std::atomic<bool> stopRequested{false};
@@ -100,14 +101,23 @@ int GameHost::RunWindowed() {
     if (pumped.resized) FollowDrawableSize(*window, *target);
     world_->Frame(pacer.NextDelta());
     ++frames_;
-    if (const engine::Camera* camera = engine::Camera::main()) {
-      engine::SceneRenderer::Render(*renderer, *target, *camera);
-    }
+    DrawFrame(*renderer, *target);
     target->Present(window->DrawableSize());
     window->SwapBuffers();
     if (!FramesDone()) pacer.Wait(engine::Time::targetFrameRate());
   }
   return options_.screenshot ? WriteScreenshot(*target) : 0;
+}
+
+void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {
+  if (const engine::Camera* camera = engine::Camera::main()) {
+    engine::SceneRenderer::Render(renderer, target, *camera);
+    warnedNoCamera_ = false;
+    return;
+  }
+  if (!warnedNoCamera_) engine::Log::Warning("no active camera in the scene; nothing is drawn");
+  warnedNoCamera_ = true;
+  renderer.Clear(target, NO_CAMERA_COLOR);
 }
 
 void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 
 namespace engine {
+class Renderer;
 class RenderTarget;
 class Window;
 }  // namespace engine
@@ -32,10 +33,12 @@ class GameHost {
   int RunWindowed();
   void BuildScene();
   bool FramesDone() const;
+  void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
   void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
   int WriteScreenshot(const engine::RenderTarget& target);
 
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
   std::uint64_t frames_ = 0;
+  bool warnedNoCamera_ = false;
 };

@@ -24,7 +24,7 @@ struct RenderEnvironment {
   float shadowStrength = 0.75f;
   Vector3 shadowCenter{0.0f, 0.0f, 0.0f};
   float shadowRadius = 8.0f;
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
   // Darkens the picture's corners by this much.
   float vignette = 0.18f;
 };

@@ -87,6 +87,13 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   DropUnused();
 }
 
+void Renderer::Clear(RenderTarget& target, Color color) {
+  target.Bind();
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  target.Resolve();
+}
+
 bool Renderer::DrawShadows(const RenderEnvironment& environment,
                            std::span<const DrawItem* const> casters) {
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;

@@ -33,6 +33,9 @@ class Renderer {
   void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
             std::span<const DrawItem> items);
 
+  // Fills the target with one colour (a scene without a camera) and resolves it.
+  void Clear(RenderTarget& target, Color color);
+
   // Meshes uploaded and still kept; an upload unused for a while is dropped.
   std::size_t CachedMeshCount() const { return meshes_.size(); }
 

@@ -157,6 +157,42 @@ TEST_F(RendererTest, TranslucentItemsBlendOverOpaqueOnesAndInvisibleOnesAreSkipp
   EXPECT_GT(alone.Pixel(SIDE / 2, SIDE / 2).g, 60);
 }
 
+// A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
+// is in its shadow, ground further along z is not, and with shadows off the two match.
+TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
+  Vector3 eye(0, 10, 0);
+  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
+                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye};
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  std::vector<DrawItem> items{
+      {ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)), {0.8f, 0.8f, 0.8f, 1}}};
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 1, 0};
+  sunny.shadowCenter = Vector3(0);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  sunny.fogStart = sunny.fogEnd = 1000;
+  auto pixelOf = [&](Vector3 world) {
+    Vector4 clip = view.projection * view.view * Vector4(world, 1);
+    Vector2 ndc = Vector2(clip) / clip.w;
+    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
+  };
+  auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+  Vector2Int shaded = pixelOf({-1.5f, 0, 0});
+  Vector2Int open = pixelOf({-1.5f, 0, 3});
+
+  Image withShadows = Draw(view, sunny, items);
+  EXPECT_LT(brightness(withShadows.Pixel(shaded.x, shaded.y)) * 1.3f,
+            brightness(withShadows.Pixel(open.x, open.y)));
+
+  sunny.shadowStrength = 0;
+  Image without = Draw(view, sunny, items);
+  EXPECT_EQ(without.Pixel(shaded.x, shaded.y), without.Pixel(open.x, open.y));
+  EXPECT_EQ(without.Pixel(open.x, open.y), withShadows.Pixel(open.x, open.y));
+}
+
 TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
   auto small = RenderTarget::Create({4, 4}, 1);
   ASSERT_NE(small, nullptr);

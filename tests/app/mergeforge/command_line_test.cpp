@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct BadCommandLine {
   std::vector<std::string> arguments;
   std::string mentions;
 };
+
+void PrintTo(const BadCommandLine& c, std::ostream* os) {
+  for (const std::string& a : c.arguments) *os << a << " ";
+}
 
 class BadCommandLineTest : public testing::TestWithParam<BadCommandLine> {};
 
