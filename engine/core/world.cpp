@@ -189,7 +189,11 @@ void World::OnHierarchyActiveChanged(GameObject& object) {
       if (!active) {
         Disable(*c);
       } else if (!c->awake_) {
-        if (buildDepth_ == 0) Wake(*c);  // inside a build scope it wakes when the scope closes
+        if (buildDepth_ == 0) {
+          Wake(*c);
+        } else {
+          pendingWake_.push_back(c);  // wakes when the build scope closes
+        }
       } else if (object.activeInHierarchy_) {
         Enable(*c);
       }
@@ -212,7 +216,8 @@ World::BuildScope::~BuildScope() {
   std::vector<Component*> due;
   due.swap(w.pendingWake_);
   for (Component* c : due) {
-    if (c->destroyed_ || c->awake_ || !c->owner_->activeInHierarchy_) continue;
+    if (c->destroyed_ || c->awake_ || c->owner_->destroying_) continue;
+    if (!c->owner_->activeInHierarchy_) continue;  // wakes at its first activation
     w.Wake(*c);
   }
 }

@@ -35,7 +35,8 @@ class TaskTest : public WorldTest {
 
 Task Wait(TaskWait wait, int& steps) {
   ++steps;
-  co_await WaitAwaiter{std::move(wait)};
+  WaitAwaiter awaiter{std::move(wait)};  // named: see the note on WaitUntil
+  co_await awaiter;
   ++steps;
 }
 

@@ -1,0 +1,28 @@
+// Standard Base64 (A-Z a-z 0-9 + /, "=" fill, no line breaks) over OpenSSL, with a strict reader:
+// a stored entry that is not exactly such a text is refused rather than half decoded.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kandor {
+
+// Raised for a text that is not valid Base64.
+class FormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Base64 {
+ public:
+  Base64() = delete;
+
+  static std::string Encode(std::span<const std::uint8_t> bytes);
+  static std::vector<std::uint8_t> Decode(std::string_view text);
+};
+
+}  // namespace Kandor

@@ -1,0 +1,137 @@
+#include "persistence/local_data.h"
+
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/pref_store.h"
+#include "persistence/base64.h"
+#include "persistence/security.h"
+#include "persistence/utf8.h"
+
+namespace Kandor {
+namespace {
+
+constexpr const char* NO_DEVICE_ID = "n/a";
+constexpr const char* UNSUPPORTED_DEVICE_ID = "unsupported";
+constexpr const char* KEY_LEAD = "D";
+constexpr std::size_t KEY_DIGITS = 15;
+
+std::vector<std::uint8_t> Utf8Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+enum class TagCheck { Ok, TooShort, Mismatch };
+
+// Cuts the tag out of a stored text; `value` gets the Base64 text when the tag is this device's.
+TagCheck SplitTag(const std::string& stored, const std::string& uid, std::string& value) {
+  const std::size_t t = uid.size();
+  if (stored.size() <= t) return TagCheck::TooShort;
+  const std::size_t i = LocalData::TagIndex(stored.size() - t);
+  if (stored.compare(i, t, uid) != 0) return TagCheck::Mismatch;
+  value = stored.substr(0, i) + stored.substr(i + t);
+  return TagCheck::Ok;
+}
+
+std::string WithoutFill(std::string text) {
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+LocalData::State& LocalData::Get() {
+  static State state;
+  return state;
+}
+
+std::string LocalData::GetKey(std::string_view className) {
+  std::string name = std::string(PREFIX) + std::string(className);
+  return KEY_LEAD + Security::GetMD5(name).substr(0, KEY_DIGITS);
+}
+
+std::size_t LocalData::TagIndex(std::size_t length) {
+  return length / config::STORAGE_TAG_DIVISOR * config::STORAGE_TAG_MULTIPLIER;
+}
+
+const std::string& LocalData::Uid() {
+  State& s = Get();
+  if (!s.uid) {
+    std::string id = engine::Platform::DeviceUniqueIdentifier();
+    if (id == NO_DEVICE_ID) id = UNSUPPORTED_DEVICE_ID;
+    engine::Log::Info("Device unique identifier: {}", id);
+    s.uid = Security::Encrypt(id).substr(0, UID_LENGTH);
+  }
+  return *s.uid;
+}
+
+void LocalData::ResetForTests() {
+  State& s = Get();
+  s.cache.clear();
+  s.uid.reset();
+}
+
+void LocalData::SaveText(const std::string& key, const std::string& json, bool encrypt) {
+  if (!encrypt) {
+    engine::Platform::Prefs().SetString(key, json);
+    return;
+  }
+  std::vector<std::uint8_t> bytes = Utf8Bytes(json);
+  Get().cache[key] = bytes;
+  SaveWithId(key, Base64::Encode(Security::Encrypt(bytes)));
+}
+
+std::optional<std::string> LocalData::LoadText(const std::string& key, bool encrypt) {
+  engine::PrefStore& prefs = engine::Platform::Prefs();
+  // The entry must still exist even when its bytes are cached: deleting it resets the record.
+  if (!prefs.HasKey(key)) return std::nullopt;
+  if (!encrypt) return prefs.GetString(key);
+
+  State& s = Get();
+  if (auto it = s.cache.find(key); it != s.cache.end()) return Utf8::Decode(it->second);
+
+  std::optional<std::string> text = LoadWithId(key);
+  if (!text) return std::nullopt;
+  std::vector<std::uint8_t> bytes = Security::Decrypt(Base64::Decode(*text));
+  // Cached before parsing: an entry whose JSON is bad keeps failing the same way until a save.
+  s.cache[key] = bytes;
+  return Utf8::Decode(bytes);
+}
+
+LocalData::Entry LocalData::InspectText(const std::string& key) {
+  std::optional<std::string> stored = engine::Platform::Prefs().GetString(key);
+  if (!stored) return {};
+  std::string value;
+  switch (SplitTag(*stored, Uid(), value)) {
+    case TagCheck::TooShort:
+      return {EntryState::Damaged, "", "the entry is too short to hold a device tag"};
+    case TagCheck::Mismatch:
+      return {EntryState::OtherDevice, "", ""};
+    case TagCheck::Ok:
+      break;
+  }
+  try {
+    return {EntryState::Readable,
+            WithoutFill(Utf8::Decode(Security::Decrypt(Base64::Decode(value)))), ""};
+  } catch (const std::exception& e) {
+    return {EntryState::Damaged, "", TypeName::Describe(e)};
+  }
+}
+
+void LocalData::DeleteKey(const std::string& key) {
+  engine::Platform::Prefs().DeleteKey(key);
+  Get().cache.erase(key);
+}
+
+void LocalData::SaveWithId(const std::string& key, const std::string& value) {
+  std::string stored = value;
+  stored.insert(TagIndex(value.size()), Uid());
+  engine::Platform::Prefs().SetString(key, stored);
+}
+
+std::optional<std::string> LocalData::LoadWithId(const std::string& key) {
+  std::string stored = engine::Platform::Prefs().GetString(key, "");
+  std::string value;
+  if (SplitTag(stored, Uid(), value) != TagCheck::Ok) return std::nullopt;
+  return value;
+}
+
+}  // namespace Kandor

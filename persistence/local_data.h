@@ -1,0 +1,91 @@
+// The key-value layer under the cached records: a record is stored as its JSON, enciphered, in
+// Base64, with this device's tag inserted at a fixed fraction of the text, under a key derived from
+// the record's type name. Decrypted bytes are kept for the rest of the process.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/build_settings.h"
+#include "persistence/json_wrapper.h"
+#include "persistence/type_name.h"
+
+namespace Kandor {
+
+class LocalData {
+ public:
+  LocalData() = delete;
+
+  static constexpr const char* PREFIX = "Kandor";
+  static constexpr std::int32_t UID_LENGTH = config::STORAGE_UID_LENGTH;
+
+  template <typename T>
+  static void Save(const T& data, bool encrypt = true) {
+    SaveText(GetKey(TypeName::Simple<T>()), JsonWrapper::ToJson(data), encrypt);
+  }
+
+  // Absent when there is no entry, it is too short, or it carries another device's tag; raises
+  // for an entry that does not decipher or parse.
+  template <typename T>
+  static std::optional<T> Load(bool encrypt = true) {
+    std::optional<std::string> json = LoadText(GetKey(TypeName::Simple<T>()), encrypt);
+    if (!json) return std::nullopt;
+    return JsonWrapper::FromJson<T>(*json);
+  }
+
+  enum class EntryState { Missing, OtherDevice, Damaged, Readable };
+  struct Entry {
+    EntryState state = EntryState::Missing;
+    std::string json;     // Readable: the record's JSON text, without the cipher's zero fill
+    std::string problem;  // Damaged: what is wrong with it
+  };
+  // Reads T's encrypted entry straight from the store, neither using nor filling the byte cache,
+  // and says why it would not load. For tools that explain a profile to a player.
+  template <typename T>
+  static Entry Inspect() {
+    Entry entry = InspectText(GetKey(TypeName::Simple<T>()));
+    if (entry.state != EntryState::Readable) return entry;
+    try {
+      JsonWrapper::FromJson<T>(entry.json);
+    } catch (const std::exception& e) {
+      entry.state = EntryState::Damaged;
+      entry.problem = TypeName::Describe(e);
+    }
+    return entry;
+  }
+
+  template <typename T>
+  static void Delete() {
+    DeleteKey(GetKey(TypeName::Simple<T>()));
+  }
+
+  // "D" + the first 15 upper-case hex digits of MD5(PREFIX + className).
+  static std::string GetKey(std::string_view className);
+  // Where the tag goes in a Base64 text of the given length.
+  static std::size_t TagIndex(std::size_t length);
+  // This device's tag, computed (and logged) on first use.
+  static const std::string& Uid();
+
+  // Forgets the byte cache and the tag, as a new process would; tests simulate restarts with it.
+  static void ResetForTests();
+
+ private:
+  static void SaveText(const std::string& key, const std::string& json, bool encrypt);
+  static std::optional<std::string> LoadText(const std::string& key, bool encrypt);
+  static Entry InspectText(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void SaveWithId(const std::string& key, const std::string& value);
+  static std::optional<std::string> LoadWithId(const std::string& key);
+
+  struct State {
+    std::map<std::string, std::vector<std::uint8_t>> cache;
+    std::optional<std::string> uid;
+  };
+  static State& Get();
+};
+
+}  // namespace Kandor

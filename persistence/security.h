@@ -1,0 +1,50 @@
+// The storage cipher: AES-256-CBC with zero fill under the build's storage key and vector, and the
+// upper-case hex digests used for storage keys. Separate from the stat-sheet cipher and its keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kandor {
+
+// Raised when the cipher refuses its input (a cipher text that is not whole blocks) or OpenSSL
+// fails.
+class CryptographicError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Security {
+ public:
+  Security() = delete;
+
+  static constexpr std::size_t BLOCK_SIZE = 16;
+
+  // Base64 of the cipher text of the UTF-8 text; and back, the zero fill stripped.
+  static std::string Encrypt(std::string_view text);
+  static std::string Decrypt(std::string_view text);
+  // The last block is filled with zeros; whole blocks get nothing added, and decryption removes
+  // nothing. Every call starts again from the vector.
+  static std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> bytes);
+  static std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> bytes);
+
+  static std::string GetMD5(std::span<const std::uint8_t> bytes);
+  static std::string GetMD5(std::string_view text);
+  static std::string GetSha256(std::span<const std::uint8_t> bytes);
+  static std::string GetSha256(std::string_view text);
+
+ private:
+  struct State {
+    std::array<std::uint8_t, 32> key;
+    std::array<std::uint8_t, BLOCK_SIZE> vector;
+  };
+  static const State& Get();
+  static std::vector<std::uint8_t> Transform(std::span<const std::uint8_t> bytes, bool encrypt);
+};
+
+}  // namespace Kandor

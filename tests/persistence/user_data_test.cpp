@@ -1,0 +1,193 @@
+#include "persistence/user_data.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/pref_store.h"
+#include "persistence/setting_data.h"
+#include "persistence_fixture.h"
+
+namespace {
+
+using Kandor::DateTime;
+
+UserData AtLevel(std::int32_t level) {
+  UserData data;
+  data.level = level;
+  return data;
+}
+
+std::vector<MonsterIngameData> Army(MonsterType type, std::initializer_list<std::int32_t> levels) {
+  std::vector<MonsterIngameData> units;
+  int x = -2;
+  for (std::int32_t level : levels) units.push_back({type, level, {x++, 0}});
+  return units;
+}
+
+TEST(UserDataTest, FreshProfile) {
+  const UserData data;
+  EXPECT_EQ(data.coin, 0);
+  EXPECT_EQ(data.level, 0);
+  EXPECT_FALSE(data.removedAds);
+  EXPECT_EQ(data.adsCount, 0);
+  EXPECT_EQ(data.lastLogin, 0);
+  EXPECT_TRUE(data.units.empty());
+  EXPECT_EQ(data.CalCost(MonsterType::Melee), 200);
+  EXPECT_EQ(data.CalCost(MonsterType::Ranged), 200);
+}
+
+TEST(UserDataTest, RewardForEveryListedLevel) {
+  struct Case {
+    std::int32_t level;
+    std::int64_t win, loss;
+  };
+  const Case cases[] = {
+      {0, 1000, 666},
+      {1, 1100, 732},
+      {2, 1210, 806},
+      {3, 1331, 886},
+      {4, 1464, 976},
+      {5, 1611, 1074},
+      {6, 1772, 1180},
+      {7, 1949, 1298},
+      {8, 2144, 1428},
+      {9, 2358, 1572},
+      {10, 5187, 3458},
+      {11, 5706, 3804},
+      {12, 6277, 4184},
+      {20, 20183, 13454},
+      {30, 69798, 46532},
+      {100, 151587064, 101058042},
+      {141, 10000000000, 6666666666},
+      {142, 10000000000, 6666666666},
+      {500, 10000000000, 6666666666},
+      {100000, 10000000000, 6666666666},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AtLevel(c.level).GetReward(true), c.win) << c.level;
+    EXPECT_EQ(AtLevel(c.level).GetReward(false), c.loss) << c.level;
+  }
+  EXPECT_LT(AtLevel(140).GetReward(true), 10000000000);
+}
+
+TEST(UserDataTest, PricesCountOnlyUnitsOfTheirKind) {
+  struct Case {
+    const char* army;
+    std::vector<MonsterIngameData> units;
+    std::int64_t level0, level1, level2, level3;
+  };
+  const Case cases[] = {
+      {"none", {}, 200, 500, 1400, 4400},
+      {"one level-0", Army(MonsterType::Melee, {0}), 300, 700, 1800, 5200},
+      {"levels 0, 0, 1", Army(MonsterType::Melee, {0, 0, 1}), 600, 1300, 3000, 7600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.army);
+    UserData data;
+    data.units = c.units;
+    EXPECT_EQ(data.CalCost(MonsterType::Melee), c.level0);
+    EXPECT_EQ(data.CalCost(MonsterType::Melee, 0), c.level0);
+    EXPECT_EQ(data.CalCost(MonsterType::Melee, 1), c.level1);
+    EXPECT_EQ(data.CalCost(MonsterType::Melee, 2), c.level2);
+    EXPECT_EQ(data.CalCost(MonsterType::Melee, 3), c.level3);
+    EXPECT_EQ(data.CalCost(MonsterType::Ranged), 200);
+    EXPECT_EQ(data.CalCost(MonsterType::Ranged, 3), 4400);
+  }
+}
+
+TEST(UserDataTest, InGameRewardIsHalfAgainTheHigherPrice) {
+  UserData data;
+  EXPECT_EQ(data.GetInGameReward(), 300);
+  data.units = Army(MonsterType::Melee, {0, 0, 1});
+  EXPECT_EQ(data.GetInGameReward(), 900);
+  data.units = Army(MonsterType::Ranged, {2, 2});  // S = 8: 1000
+  EXPECT_EQ(data.GetInGameReward(), 1500);
+}
+
+TEST(UserDataTest, PriceOfAnUnreachableLevelRaisesInsteadOfOverflowing) {
+  UserData data;
+  data.units = Army(MonsterType::Melee, {63});
+  EXPECT_THROW(data.CalCost(MonsterType::Melee), std::overflow_error);
+  EXPECT_EQ(data.CalCost(MonsterType::Ranged), 200);
+  EXPECT_THROW(UserData{}.CalCost(MonsterType::Ranged, 40), std::overflow_error);
+}
+
+TEST(UserDataTest, OfflineRewardGrowsForFifteenHoursThenStops) {
+  const std::int64_t start = DateTime::UNIX_EPOCH_TICKS;
+  struct Case {
+    std::int32_t level;
+    std::int64_t lastLogin;
+    double hoursAway;
+    std::int64_t reward;
+  };
+  const Case cases[] = {
+      {0, start, 1, 333},
+      {0, start, 6, 2000},
+      {0, start, 15, 5000},
+      {0, start, 100, 5000},
+      {0, 0, 100, 0},
+      {0, -5, 100, 0},
+      {0, start, 0, 0},
+      {0, start, -3, -1000},
+      {3, start, 1.5, 666},  // half of 1331: the tie goes up to the even 666
+      {7, start, 1.5, 974},  // half of 1949: the tie goes down to the even 974
+      {10, start, 100, 5 * 5187},
+  };
+  for (const Case& c : cases) {
+    UserData data = AtLevel(c.level);
+    data.lastLogin = c.lastLogin;
+    const DateTime check{start + static_cast<std::int64_t>(c.hoursAway * DateTime::TICKS_PER_HOUR),
+                         Kandor::DateTimeKind::Local};
+    EXPECT_EQ(data.GetOfflineReward(check), c.reward) << c.hoursAway << " h, level " << c.level;
+  }
+}
+
+class SettingDataTest : public PersistenceTest {};
+
+TEST_F(SettingDataTest, SwitchesReadTheirIntegerEntries) {
+  struct Case {
+    const char* key;
+    bool (*read)();
+  };
+  const Case switches[] = {{"MusicEnable", &SettingData::MusicEnable},
+                           {"SoundEnable", &SettingData::SoundEnable},
+                           {"VibrationEnable", &SettingData::VibrationEnable}};
+  const std::pair<std::optional<std::int32_t>, bool> entries[] = {
+      {std::nullopt, true}, {1, true}, {7, true}, {0, false}, {-1, false}};
+  engine::PrefStore& prefs = engine::Platform::Prefs();
+  for (const Case& s : switches) {
+    for (const auto& [stored, expected] : entries) {
+      prefs.DeleteKey(s.key);
+      if (stored) prefs.SetInt(s.key, *stored);
+      EXPECT_EQ(s.read(), expected) << s.key << " = " << stored.value_or(999);
+    }
+  }
+  // A text entry under the key is not an integer: it reads as the default.
+  prefs.SetString("MusicEnable", "0");
+  EXPECT_TRUE(SettingData::MusicEnable());
+}
+
+TEST_F(SettingDataTest, WritingStoresOneOrZeroForThatSwitchOnly) {
+  engine::PrefStore& prefs = engine::Platform::Prefs();
+  SettingData::MusicEnable(false);
+  EXPECT_EQ(prefs.GetInt("MusicEnable"), 0);
+  EXPECT_FALSE(SettingData::MusicEnable());
+  EXPECT_TRUE(SettingData::SoundEnable());
+  EXPECT_FALSE(prefs.HasKey("SoundEnable"));
+
+  SettingData::SoundEnable(false);
+  SettingData::VibrationEnable(false);
+  SettingData::MusicEnable(true);
+  EXPECT_EQ(prefs.GetInt("MusicEnable"), 1);
+  EXPECT_EQ(prefs.GetInt("SoundEnable"), 0);
+  EXPECT_EQ(prefs.GetInt("VibrationEnable"), 0);
+  EXPECT_FALSE(SettingData::VibrationEnable());
+}
+
+TEST_F(SettingDataTest, UnusableStoreReadsOnAndIgnoresWrites) {
+  std::filesystem::create_directories(dir_ / "blocked" / "prefs.sqlite3");
+  engine::Platform::SetDataPath(dir_ / "blocked");
+  EXPECT_NO_THROW(SettingData::SoundEnable(false));
+  EXPECT_TRUE(SettingData::SoundEnable());
+}
+
+}  // namespace
