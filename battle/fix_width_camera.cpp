@@ -4,6 +4,18 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/camera.h"
+#include "engine/platform/log.h"
+
+void FixWidthCamera::Fix() {
+  engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) {
+    engine::Log::Error("FixWidthCamera: there is no main camera to fit");
+    return;
+  }
+  camera->fieldOfView = VerticalFovFor(camera->aspect);
+}
+
 float FixWidthCamera::VerticalFovFor(float aspect) {
   if (aspect > STANDARD_ASPECT) return VERTICAL_FOV;
   // The vertical angle whose frustum is HORIZONTAL_FOV wide at this aspect. The branches do not

@@ -9,6 +9,9 @@ class FixWidthCamera {
   static constexpr float HORIZONTAL_FOV = 30.0f;
   static constexpr float VERTICAL_FOV = 50.0f;
 
+  // Sets the main camera's vertical field of view from its aspect; logs and leaves when there is
+  // none.
+  static void Fix();
   // The vertical field of view, in degrees, for a screen of this width / height ratio.
   static float VerticalFovFor(float aspect);
 };

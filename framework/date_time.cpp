@@ -26,7 +26,60 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeap(y) ? 29 : DAYS[m - 1];
 }
 
+constexpr std::string_view DAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Every character of an HTTP date that is not a name or a digit, by position.
+constexpr std::string_view HTTP_DATE_SHAPE = "___, 00 ___ 0000 00:00:00 GMT";
+
+template <std::size_t N>
+int IndexOfName(const std::string_view (&names)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool MatchesHttpDateShape(std::string_view text) {
+  if (text.size() != HTTP_DATE_SHAPE.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char want = HTTP_DATE_SHAPE[i];
+    if (want == '0' && (text[i] < '0' || text[i] > '9')) return false;
+    if (want != '0' && want != '_' && text[i] != want) return false;
+  }
+  return true;
+}
+
+int Digits(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
 }  // namespace
+
+bool DateTime::TryParseHttpDate(std::string_view text, DateTime& out, std::string& reason) {
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  const int weekday = text.size() >= 3 ? IndexOfName(DAY_NAMES, text.substr(0, 3)) : -1;
+  const int month = text.size() >= 11 ? IndexOfName(MONTH_NAMES, text.substr(8, 3)) : -1;
+  if (!MatchesHttpDateShape(text) || weekday < 0 || month < 0) {
+    reason = quoted + " is not a date of the form ddd, dd MMM yyyy HH:mm:ss 'GMT'";
+    return false;
+  }
+  DateTime parsed;
+  if (!TryFromParts(Digits(text, 12, 4), month + 1, Digits(text, 5, 2), Digits(text, 17, 2),
+                    Digits(text, 20, 2), Digits(text, 23, 2), DateTimeKind::Utc, parsed)) {
+    reason = quoted + " names a day or time that does not exist";
+    return false;
+  }
+  if (parsed.DayOfWeek() != weekday) {
+    reason = quoted + " names the wrong weekday: that date is a " +
+             std::string(DAY_NAMES[parsed.DayOfWeek()]);
+    return false;
+  }
+  out = parsed;
+  return true;
+}
 
 bool DateTime::TryFromParts(int year, int month, int day, int hour, int minute, int second,
                             DateTimeKind kind, DateTime& out) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace Kandor {
 
@@ -25,6 +27,10 @@ struct DateTime {
   // The proleptic Gregorian calendar date and time of day; fields outside their range are refused.
   static bool TryFromParts(int year, int month, int day, int hour, int minute, int second,
                            DateTimeKind kind, DateTime& out);
+  // Parses an HTTP date, exactly "ddd, dd MMM yyyy HH:mm:ss 'GMT'" with English names, as universal
+  // time. A text of another shape, or whose weekday does not fit its date, is refused with a
+  // reason.
+  static bool TryParseHttpDate(std::string_view text, DateTime& out, std::string& reason);
   // 0 = Sunday … 6 = Saturday.
   int DayOfWeek() const;
   // A universal time seen on this device's clock (kind Local). Any other kind is returned as it is.

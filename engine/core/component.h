@@ -49,6 +49,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class TaskScheduler;
 
   GameObject* owner_ = nullptr;
   bool awake_ = false;

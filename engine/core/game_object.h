@@ -93,6 +93,7 @@ class GameObject : public Object {
 
  private:
   friend class World;
+  friend class Component;
   GameObject(World& world, std::string name);
 
   void Attach(std::unique_ptr<Component> component);
@@ -112,6 +113,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  bool destroyed_ = false;   // handlers have run; freed when the world compacts its lists
   bool persistent_ = false;  // survives scene loads
 };
 

@@ -6,6 +6,9 @@
 //     co_await Fade();  // a nested task: starts at once, this one resumes when it ends
 //   }
 //   TaskHandle h = StartCoroutine(Blink());
+//
+// A task's parameters are copied into it; a lambda's captures are not (they stay in the lambda
+// object), so a lambda coroutine must outlive its task.
 #pragma once
 
 #include <coroutine>
@@ -152,6 +155,11 @@ inline WaitAwaiter WaitForSecondsRealtime(double seconds) {
   return {{TaskWait::Kind::RealSeconds, seconds, {}}};
 }
 // Checked once per frame from the next frame on.
+//
+// GCC 12 destroys a lambda temporary written inside a co_await expression twice. A condition that
+// captures anything with a destructor (a shared_ptr, a string, a std::function) must be a named
+// lambda: `auto done = [state] { ... }; co_await WaitUntil(done);`. Captures by reference or of
+// plain values are safe either way.
 inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{TaskWait::Kind::Until, 0, std::move(condition)}};
 }

@@ -1,6 +1,7 @@
 // The running scene: owns every object, component, frame task and tween, and advances them one
 // frame at a time. Tests step Frame() on a virtual clock; the app host calls it with real time.
-// One world is current at a time; the free functions below act on it.
+// The newest live world is current (the one before it becomes current again when it ends); the free
+// functions below act on it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,14 @@ class World {
 
   const std::vector<GameObject*>& roots() const { return roots_; }
 
+  // Engine modules that run in a fixed slot of the frame (trigger volumes, animation) register here
+  // instead of changing the frame's order.
+  enum class Phase {
+    FixedTickContacts,  // each fixed tick, after FixedUpdate, before tasks waiting for the tick
+    Animation,          // each frame, after the tweens
+  };
+  void AddSystem(Phase phase, std::function<void()> run);
+
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
   template <typename T>
@@ -80,9 +89,6 @@ class World {
     BuildScope& operator=(const BuildScope&) = delete;
   };
 
-  // Runs a handler, logging at error level what escapes it; the frame goes on.
-  static void Guard(const char* what, const Component* component, const std::function<void()>& fn);
-
  private:
   friend class GameObject;
   friend class Component;
@@ -100,6 +106,7 @@ class World {
   void RunFixedTicks();
   void RunStarts();
   void RunUpdates();
+  void RunSystems(const std::vector<std::function<void()>>& systems, const char* what);
   void FlushDestruction();
 
   void Register(GameObject* object, GameObject* parent);
@@ -120,8 +127,11 @@ class World {
   std::vector<Component*> pendingWake_;
   std::vector<DelayedDestroy> destroyQueue_;
   std::function<void()> sceneToLoad_;
+  std::vector<std::function<void()>> contactSystems_;
+  std::vector<std::function<void()>> animationSystems_;
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
+  World* previous_ = nullptr;
   std::uint64_t frameCount_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;

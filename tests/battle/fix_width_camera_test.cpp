@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+
 namespace {
 
 TEST(FixWidthCameraTest, VerticalFovKeepsThirtyDegreesAcrossOnNarrowScreens) {
@@ -12,6 +16,24 @@ TEST(FixWidthCameraTest, VerticalFovKeepsThirtyDegreesAcrossOnNarrowScreens) {
   for (const auto& [aspect, fov] : cases) {
     EXPECT_NEAR(FixWidthCamera::VerticalFovFor(aspect), fov, 0.01f) << "aspect " << aspect;
   }
+}
+
+TEST(FixWidthCameraTest, FixSetsTheMainCamerasFieldOfViewFromItsAspect) {
+  engine::World world;
+  auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+  for (const auto& [aspect, fov] : {std::pair{0.5f, 56.37f}, std::pair{0.6f, 50.0f}}) {
+    camera->aspect = aspect;
+    camera->fieldOfView = 10.0f;
+    FixWidthCamera::Fix();
+    EXPECT_NEAR(camera->fieldOfView, fov, 0.01f) << "aspect " << aspect;
+  }
+}
+
+TEST(FixWidthCameraTest, FixWithoutACameraLogsAndLeaves) {
+  engine::World world;
+  engine::LogCapture log;
+  FixWidthCamera::Fix();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 }  // namespace

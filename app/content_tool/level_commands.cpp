@@ -1,0 +1,63 @@
+#include "app/content_tool/level_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <set>
+
+#include "app/content_tool/tool_output.h"
+#include "content/asset_locator.h"
+#include "content/level_checker.h"
+#include "content/serializable_set.h"
+
+namespace level_commands {
+namespace {
+
+template <typename Row>
+std::set<std::int32_t> Levels(const std::vector<Row>& rows) {
+  std::set<std::int32_t> levels;
+  for (const Row& row : rows) levels.insert(row.level);
+  return levels;
+}
+
+// The win reward of a level index: the profile's GetReward(true), step for step (1.1 as a single
+// widened to double, the multiplier stepping up every tenth index, ties to even, the cap).
+std::int64_t WinReward(int levelIndex) {
+  constexpr float REWARD_PER_INC = 1.1f;
+  constexpr double REWARD_BASE = 1000.0;
+  constexpr std::int64_t REWARD_CAP = 10'000'000'000;
+  double p = std::pow(static_cast<double>(REWARD_PER_INC), levelIndex);
+  auto a = static_cast<std::int64_t>(std::nearbyint(p * REWARD_BASE * (levelIndex / 10 + 1)));
+  return std::min(a, REWARD_CAP);
+}
+
+std::string Enemies(const LevelReport& r) {
+  return fmt::format("{} {} ({} melee, {} ranged)", r.melee + r.ranged,
+                     r.melee + r.ranged == 1 ? "enemy" : "enemies", r.melee, r.ranged);
+}
+
+}  // namespace
+
+int Check() {
+  LevelResource levels;
+  SerializableSet sheets;
+  try {
+    levels = LevelResource::Load(AssetLocator::File(AssetLocator::LEVELS_FILE));
+    sheets = SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE));
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  if (levels.levels.empty()) return Fail("the level catalogue holds no layout");
+  int broken = 0;
+  for (const LevelReport& r :
+       LevelChecker::Check(levels, Levels(sheets.MeleeDatas), Levels(sheets.RangedDatas))) {
+    fmt::print("LEVEL {}: {}, worth {}, win reward {}\n", r.shownNumber, Enemies(r), r.worth,
+               WinReward(r.shownNumber - 1));
+    for (const std::string& v : r.violations) fmt::print("  violation: {}\n", v);
+    broken += r.violations.empty() ? 0 : 1;
+  }
+  fmt::print("levels: {} layouts, {} with violations\n", levels.levels.size(), broken);
+  return broken == 0 ? EXIT_OK : EXIT_FAILED;
+}
+
+}  // namespace level_commands

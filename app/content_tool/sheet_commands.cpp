@@ -1,0 +1,149 @@
+#include "app/content_tool/sheet_commands.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/content_tool/tool_output.h"
+#include "content/asset_locator.h"
+#include "content/deserializer.h"
+#include "content/json_file.h"
+#include "content/security.h"
+#include "content/sheet_checker.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/pref_store.h"
+
+namespace sheet_commands {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int JSON_INDENT = 2;
+
+void PrintJson(const Json& json) {
+  fmt::print("{}\n", json.dump(JSON_INDENT));
+}
+
+int FailProblems(const std::string& file, const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) fmt::print(stderr, "mergeforge-content: {}: {}\n", file, p);
+  return EXIT_FAILED;
+}
+
+template <typename Row>
+std::vector<Row> Rows(const std::map<std::int32_t, Row>& dic) {
+  std::vector<Row> rows;
+  for (const auto& [level, row] : dic) rows.push_back(row);
+  return rows;
+}
+
+// The data folder must exist for the commands that only read or remove.
+bool UseDataDir(const std::filesystem::path& dataDir, bool create) {
+  std::error_code ec;
+  if (!create && !std::filesystem::is_directory(dataDir, ec)) {
+    Fail("the data folder " + dataDir.string() + " does not exist");
+    return false;
+  }
+  engine::Platform::SetDataPath(dataDir);
+  return true;
+}
+
+}  // namespace
+
+int Show() {
+  try {
+    PrintJson(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)).ToPlainJson());
+    return EXIT_OK;
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
+
+int Build(const std::filesystem::path& plainFile, const std::filesystem::path& outFile) {
+  SerializableSet set;
+  try {
+    set =
+        JsonFile::Load(plainFile, [](const Json& j) { return SerializableSet::FromPlainJson(j); });
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  if (auto problems = SheetChecker::Check(set); !problems.empty()) {
+    return FailProblems(plainFile.string(), problems);
+  }
+  const std::string text = set.ToStoredJson().dump(JSON_INDENT) + "\n";
+  if (!engine::Platform::WriteAllBytes(outFile, std::as_bytes(std::span(text)))) {
+    return Fail("cannot write " + outFile.string());
+  }
+  fmt::print("wrote {} ({} melee rows, {} ranged rows)\n", outFile.string(), set.MeleeDatas.size(),
+             set.RangedDatas.size());
+  return EXIT_OK;
+}
+
+int Effective(const std::filesystem::path& dataDir) {
+  if (!UseDataDir(dataDir, false)) return EXIT_FAILED;
+  try {
+    Deserializer::Deserialize(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  SerializableSet effective{Rows(MeleeDataSheet::GetDictionary()),
+                            Rows(RangedDataSheet::GetDictionary())};
+  PrintJson(effective.ToPlainJson());
+  return EXIT_OK;
+}
+
+int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem::path& dataDir) {
+  Json over = Json::object();
+  std::vector<std::string> problems;
+  try {
+    Json json = JsonFile::Read(plainFile);
+    if (!json.is_object()) return Fail(plainFile.string() + ": an override must be a JSON object");
+    if (json.contains(MeleeDataSheet::SHEET_NAME)) {
+      auto rows = SerializableSet::RowsFromPlain<MeleeDataSheet>(json[MeleeDataSheet::SHEET_NAME],
+                                                                 MeleeDataSheet::SHEET_NAME);
+      problems = SheetChecker::Check(rows);
+      over[MeleeDataSheet::SHEET_NAME] = SerializableSet::RowsToPlain(rows);
+    }
+    if (json.contains(RangedDataSheet::SHEET_NAME)) {
+      auto rows = SerializableSet::RowsFromPlain<RangedDataSheet>(json[RangedDataSheet::SHEET_NAME],
+                                                                  RangedDataSheet::SHEET_NAME);
+      for (std::string& p : SheetChecker::Check(rows)) problems.push_back(std::move(p));
+      over[RangedDataSheet::SHEET_NAME] = SerializableSet::RowsToPlain(rows);
+    }
+  } catch (const std::exception& e) {
+    return Fail(plainFile.string() + ": " + e.what());
+  }
+  if (!problems.empty()) return FailProblems(plainFile.string(), problems);
+  if (over.empty())
+    return Fail(plainFile.string() + ": neither MeleeDatas nor RangedDatas is there");
+  if (!UseDataDir(dataDir, true)) return EXIT_FAILED;
+  try {
+    engine::Platform::Prefs().SetString(Deserializer::OverrideKey(),
+                                        Tabulo::Security::Encrypt(over.dump()));
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  fmt::print(
+      "override written for version {} ({})\n", engine::Platform::AppVersion(),
+      over.contains(MeleeDataSheet::SHEET_NAME) && over.contains(RangedDataSheet::SHEET_NAME)
+          ? "both sheets"
+          : (over.contains(MeleeDataSheet::SHEET_NAME) ? "MeleeDatas only" : "RangedDatas only"));
+  return EXIT_OK;
+}
+
+int ClearOverride(const std::filesystem::path& dataDir) {
+  if (!UseDataDir(dataDir, false)) return EXIT_FAILED;
+  engine::PrefStore& prefs = engine::Platform::Prefs();
+  const std::string key = Deserializer::OverrideKey();
+  if (!prefs.HasKey(key)) {
+    fmt::print("no override for version {}\n", engine::Platform::AppVersion());
+    return EXIT_OK;
+  }
+  try {
+    prefs.DeleteKey(key);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  fmt::print("override removed for version {}\n", engine::Platform::AppVersion());
+  return EXIT_OK;
+}
+
+}  // namespace sheet_commands

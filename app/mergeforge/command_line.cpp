@@ -1,0 +1,94 @@
+#include "app/mergeforge/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "config/build_settings.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+constexpr int MIN_SIDE = 16;
+constexpr int MAX_SIDE = 8192;
+
+std::optional<int> ParseSide(std::string_view text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (value < MIN_SIDE || value > MAX_SIDE) return std::nullopt;
+  return value;
+}
+
+std::string VersionText() {
+  return std::string(config::APP_NAME) + " " + engine::Platform::AppVersion();
+}
+
+}  // namespace
+
+std::optional<engine::Vector2Int> CommandLine::ParseSize(const std::string& text) {
+  std::size_t split = text.find('x');
+  if (split == std::string::npos) return std::nullopt;
+  auto width = ParseSide(std::string_view(text).substr(0, split));
+  auto height = ParseSide(std::string_view(text).substr(split + 1));
+  if (!width || !height) return std::nullopt;
+  return engine::Vector2Int(*width, *height);
+}
+
+CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
+  LaunchOptions options;
+  options.dataDir = engine::Platform::DefaultDataPath(config::APP_NAME);
+  std::string dataDir = options.dataDir.string();
+  std::string size;
+  std::string screenshot;
+  std::uint64_t frames = 0;
+  std::uint32_t seed = 0;
+
+  CLI::App app("MergeForge: merge heroes on the board and send them into battle.",
+               config::APP_NAME);
+  app.set_version_flag("--version", VersionText(), "Print the version and quit");
+  app.add_option("--data-dir", dataDir, "Folder for the saved game and the log")
+      ->capture_default_str();
+  app.add_flag("--headless", options.headless,
+               "Run without a window or GPU, on a virtual clock of 1/60 s per frame");
+  auto* framesOption =
+      app.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  auto* screenshotOption = app.add_option("--screenshot", screenshot,
+                                          "Write the last frame as a PNG file before quitting");
+  auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers");
+  app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return {std::nullopt, app.exit(done)};
+  } catch (const CLI::ParseError& error) {
+    std::cerr << config::APP_NAME << ": " << error.what() << "\nRun with --help for the options.\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (!size.empty()) {
+    auto parsed = ParseSize(size);
+    if (!parsed) {
+      std::cerr << config::APP_NAME << ": --size: expected WIDTHxHEIGHT with each side from "
+                << MIN_SIDE << " to " << MAX_SIDE << " (such as 540x960), got '" << size << "'\n";
+      return {std::nullopt, EXIT_USAGE};
+    }
+    options.size = *parsed;
+  }
+  if (options.headless && screenshotOption->count() > 0) {
+    std::cerr << config::APP_NAME
+              << ": --screenshot needs a picture, and --headless draws none; drop one of them\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (dataDir.empty()) {
+    std::cerr << config::APP_NAME << ": --data-dir: the folder name is empty\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  options.dataDir = dataDir;
+  if (framesOption->count() > 0) options.frames = frames;
+  if (screenshotOption->count() > 0) options.screenshot = screenshot;
+  if (seedOption->count() > 0) options.seed = seed;
+  return {options, 0};
+}

@@ -1,0 +1,142 @@
+#include "app/mergeforge/game_host.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "app/mergeforge/frame_pacer.h"
+#include "config/build_settings.h"
+#include "engine/core/camera.h"
+#include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl_event_pump.h"
+#include "engine/platform/sdl_png.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "scene/board_scene.h"
+
+namespace {
+
+constexpr const char* LOG_FILE = "mergeforge.log";
+constexpr const char* WINDOW_TITLE = "MergeForge";
+constexpr const char* BOARD_ASSET = "scene/board.json";
+constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
+
+// A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+  stopRequested = true;
+}
+
+}  // namespace
+
+GameHost::GameHost(LaunchOptions options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() = default;
+
+int GameHost::Run() {
+  engine::Platform::SetDataPath(options_.dataDir);
+  engine::Log::OpenFile(options_.dataDir, LOG_FILE);
+  engine::Log::Info("{} {} starting; data folder {}", config::APP_NAME,
+                    engine::Platform::AppVersion(), options_.dataDir.string());
+  if (options_.seed) engine::Random::Seed(*options_.seed);
+  int status = options_.headless ? RunHeadless() : RunWindowed();
+  world_.reset();
+  if (status == 0) engine::Log::Info("{} quit cleanly after {} frames", config::APP_NAME, frames_);
+  return status;
+}
+
+void GameHost::BuildScene() {
+  world_ = std::make_unique<engine::World>();
+  engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
+  BoardScene::Build(BoardSceneData::Load(std::filesystem::path(MF_ASSETS_DIR) / BOARD_ASSET));
+}
+
+bool GameHost::FramesDone() const {
+  return options_.frames && frames_ >= *options_.frames;
+}
+
+int GameHost::RunHeadless() {
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  engine::Screen::SetSize(options_.size.x, options_.size.y);
+  BuildScene();
+  while (!FramesDone() && !stopRequested) {
+    world_->Frame(HEADLESS_FRAME_SECONDS);
+    ++frames_;
+  }
+  return 0;
+}
+
+int GameHost::RunWindowed() {
+  std::string error;
+  auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
+  if (!window) {
+    std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
+  auto renderer = engine::Renderer::Create(&error);
+  auto target = renderer ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
+  if (!target) {
+    std::cerr << config::APP_NAME << ": cannot set up drawing: "
+              << (error.empty() ? "the render target was refused" : error) << "\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
+  engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
+                    window->DrawableSize().y, window->VideoDriver());
+  engine::Screen::SetSize(target->Size().x, target->Size().y);
+  BuildScene();
+
+  engine::SdlEventPump events(*window);
+  FramePacer pacer;
+  while (!FramesDone()) {
+    engine::SdlEventPump::Result pumped = events.Pump();
+    if (pumped.quit) break;
+    if (pumped.resized) FollowDrawableSize(*window, *target);
+    world_->Frame(pacer.NextDelta());
+    ++frames_;
+    DrawFrame(*renderer, *target);
+    target->Present(window->DrawableSize());
+    window->SwapBuffers();
+    if (!FramesDone()) pacer.Wait(engine::Time::targetFrameRate());
+  }
+  return options_.screenshot ? WriteScreenshot(*target) : 0;
+}
+
+void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {
+  if (const engine::Camera* camera = engine::Camera::main()) {
+    engine::SceneRenderer::Render(renderer, target, *camera);
+    warnedNoCamera_ = false;
+    return;
+  }
+  if (!warnedNoCamera_) engine::Log::Warning("no active camera in the scene; nothing is drawn");
+  warnedNoCamera_ = true;
+  renderer.Clear(target, NO_CAMERA_COLOR);
+}
+
+void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
+  engine::Vector2Int size = window.DrawableSize();
+  if (!target.Resize(size)) return;
+  engine::Screen::SetSize(size.x, size.y);
+  if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();
+}
+
+int GameHost::WriteScreenshot(const engine::RenderTarget& target) {
+  if (frames_ == 0) {
+    std::cerr << config::APP_NAME << ": no frame was drawn, so there is no screenshot\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
+  if (!engine::SdlPng::Write(*options_.screenshot, target.ReadPixels())) {
+    std::cerr << config::APP_NAME << ": cannot write the screenshot "
+              << options_.screenshot->string() << "\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
+  engine::Log::Info("screenshot written to {}", options_.screenshot->string());
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Hosts the game: sets up the data folder and log, builds the scene and runs the frame loop, either
+// in a window (real time, capped at the engine's target frame rate) or headless on a virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/mergeforge/launch_options.h"
+#include "engine/core/world.h"
+
+namespace engine {
+class Renderer;
+class RenderTarget;
+class Window;
+}  // namespace engine
+
+class GameHost {
+ public:
+  static constexpr int EXIT_FAILURE_RUNTIME = 1;
+  // Every headless frame advances the virtual clock by this much.
+  static constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
+  // The rate the loop is capped at until the game sets its own.
+  static constexpr int DEFAULT_FRAME_RATE = 60;
+
+  explicit GameHost(LaunchOptions options);
+  ~GameHost();
+
+  // Returns the process exit status.
+  int Run();
+
+ private:
+  int RunHeadless();
+  int RunWindowed();
+  void BuildScene();
+  bool FramesDone() const;
+  void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
+  void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
+  int WriteScreenshot(const engine::RenderTarget& target);
+
+  LaunchOptions options_;
+  std::unique_ptr<engine::World> world_;
+  std::uint64_t frames_ = 0;
+  bool warnedNoCamera_ = false;
+};

@@ -1,0 +1,88 @@
+#include "engine/platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int GL_MAJOR = 3;
+constexpr int GL_MINOR = 0;
+constexpr int DEPTH_BITS = 24;
+
+void RequestContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_MAJOR);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_MINOR);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DEPTH_BITS);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
+  std::string text = what + ": " + SDL_GetError();
+  Log::Error("window: {}", text);
+  if (error) *error = text;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video cannot start", error);
+  RequestContext();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags);
+  if (!window) {
+    auto result = Fail("window cannot be created", error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return result;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    auto result = Fail("OpenGL ES 3.0 context cannot be created", error);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return result;
+  }
+  // Without vsync the loop's own frame cap still holds the rate; a refused swap interval is no
+  // error.
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  return std::unique_ptr<Window>(new Window(window, context));
+}
+
+Window::~Window() {
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vector2Int Window::Size() const {
+  Vector2Int size;
+  SDL_GetWindowSize(window_, &size.x, &size.y);
+  return size;
+}
+
+Vector2Int Window::DrawableSize() const {
+  Vector2Int size;
+  SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+  return size;
+}
+
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+}
+
+std::string Window::VideoDriver() const {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
+}  // namespace engine

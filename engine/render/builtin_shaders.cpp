@@ -1,0 +1,146 @@
+#include "engine/render/builtin_shaders.h"
+
+namespace engine {
+
+const char* BuiltinShaders::LitVertex() {
+  return R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vShadowCoord;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  // Looking the shadow up a little off the surface keeps a face from shadowing itself.
+  vec3 lifted = world.xyz + normalize(vNormal) * uShadowNormalOffset;
+  vShadowCoord = uLightViewProjection * vec4(lifted, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+}
+
+// Darkens towards the corners of the picture; shared by the lit and sky programs.
+#define MF_VIGNETTE                                           \
+  "uniform vec2 uViewportSize;\n"                             \
+  "uniform float uVignette;\n"                                \
+  "float Vignette() {\n"                                      \
+  "  vec2 centred = gl_FragCoord.xy / uViewportSize - 0.5;\n" \
+  "  return 1.0 - uVignette * 2.0 * dot(centred, centred);\n" \
+  "}\n"
+
+// Colours arrive linear; lighting is done in linear light and written back as sRGB. The diffuse
+// term wraps a little past the terminator so faces turned from the sun keep some shape. Sun light
+// is looked up in the shadow map with a 3 x 3 filter for soft edges.
+const char* BuiltinShaders::LitFragment() {
+  return R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vShadowCoord;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uSpecular;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 outColor;
+const float WRAP = 0.25;
+const float SHININESS = 40.0;
+const float DEPTH_BIAS = 0.0015;
+)" MF_VIGNETTE R"(
+float SunVisibility() {
+  if (uShadowStrength <= 0.0) return 1.0;
+  vec3 p = vShadowCoord.xyz / vShadowCoord.w * 0.5 + 0.5;
+  if (any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0) {
+    return 1.0;
+  }
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - DEPTH_BIAS));
+    }
+  }
+  return mix(1.0, lit / 9.0, uShadowStrength);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max((dot(n, uSunDirection) + WRAP) / (1.0 + WRAP), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 toEye = uEye - vWorldPosition;
+  float distance = length(toEye);
+  vec3 view = toEye / max(distance, 1e-4);
+  vec3 halfway = normalize(view + uSunDirection);
+  float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;
+  vec3 sun = uSunColor * SunVisibility();
+  vec3 color = uColor.rgb * (ambient + sun * diffuse) + sun * highlight;
+  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));
+  outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), uColor.a);
+}
+)";
+}
+
+// One triangle that covers the screen, made from the vertex index alone.
+const char* BuiltinShaders::SkyVertex() {
+  return R"(#version 300 es
+out vec2 vNdc;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vNdc = corner * 2.0 - 1.0;
+  gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+}
+
+const char* BuiltinShaders::SkyFragment() {
+  return R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec4 outColor;
+)" MF_VIGNETTE R"(
+void main() {
+  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float height = clamp(direction.y, 0.0, 1.0);
+  vec3 color = mix(uHorizon, uZenith, pow(height, 0.6));
+  outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+}
+
+const char* BuiltinShaders::DepthVertex() {
+  return R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+  gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+}
+
+const char* BuiltinShaders::DepthFragment() {
+  return R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+}
+
+}  // namespace engine

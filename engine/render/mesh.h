@@ -1,0 +1,40 @@
+// Triangle geometry on the CPU: positions, normals and indices. The scene holds meshes without a
+// GPU (headless runs build the same scene); the renderer uploads each one on first use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Vertex {
+  Vector3 position;
+  Vector3 normal;
+};
+
+class Mesh {
+ public:
+  // Triangles are counter-clockwise seen from the side the normals face.
+  Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+
+  const std::vector<Vertex>& Vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  Vector3 BoundsMin() const { return boundsMin_; }
+  Vector3 BoundsMax() const { return boundsMax_; }
+  // Unique for the life of the process; the renderer's upload cache is keyed by it.
+  std::uint64_t Id() const { return id_; }
+
+ private:
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  Vector3 boundsMin_{0.0f};
+  Vector3 boundsMax_{0.0f};
+  std::uint64_t id_;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/builtin_shaders.h"
+
+namespace engine {
+namespace {
+
+// Frames a mesh may go undrawn before its upload is freed.
+constexpr std::uint64_t UNUSED_FRAMES_BEFORE_DROP = 600;
+constexpr int MIN_SHADOW_MAP = 256;
+constexpr int MAX_SHADOW_MAP = 4096;
+constexpr float SHADOW_SLOPE_OFFSET = 2.0f;
+constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
+
+Vector3 Linear(Color c) {
+  return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
+}
+
+float DistanceSquared(const DrawItem& item, Vector3 eye) {
+  Vector3 offset = Vector3(item.model[3]) - eye;
+  return glm::dot(offset, offset);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+  auto lit =
+      Shader::Create("lit", BuiltinShaders::LitVertex(), BuiltinShaders::LitFragment(), error);
+  if (!lit) return nullptr;
+  auto sky =
+      Shader::Create("sky", BuiltinShaders::SkyVertex(), BuiltinShaders::SkyFragment(), error);
+  if (!sky) return nullptr;
+  auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
+                              BuiltinShaders::DepthFragment(), error);
+  if (!depth) return nullptr;
+  return std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
+}
+
+Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
+                   std::unique_ptr<Shader> depth)
+    : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
+  glGenVertexArrays(1, &emptyVertexArray_);
+}
+
+Renderer::~Renderer() {
+  glDeleteVertexArrays(1, &emptyVertexArray_);
+}
+
+void Renderer::Draw(RenderTarget& target, const RenderView& view,
+                    const RenderEnvironment& environment, std::span<const DrawItem> items) {
+  ++frame_;
+  std::vector<const DrawItem*> opaque;
+  std::vector<const DrawItem*> translucent;
+  for (const DrawItem& item : items) {
+    if (!item.mesh || item.color.a <= 0.0f) continue;
+    (item.color.a < 1.0f ? translucent : opaque).push_back(&item);
+  }
+  std::stable_sort(translucent.begin(), translucent.end(), [&](auto* a, auto* b) {
+    return DistanceSquared(*a, view.eye) > DistanceSquared(*b, view.eye);
+  });
+  bool shadows = DrawShadows(environment, opaque);
+
+  target.Bind();
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawSky(view, environment, target.Size());
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  SetLighting(view, environment, target.Size(), shadows);
+  DrawItems(view, opaque);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawItems(view, translucent);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  target.Resolve();
+  DropUnused();
+}
+
+void Renderer::Clear(RenderTarget& target, Color color) {
+  target.Bind();
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  target.Resolve();
+}
+
+bool Renderer::DrawShadows(const RenderEnvironment& environment,
+                           std::span<const DrawItem* const> casters) {
+  if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
+  int size = std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
+  if (!shadowMap_ || shadowMap_->Size() != size) {
+    shadowMap_ = ShadowMap::Create(size);
+    // A refused map is not asked for again every frame; the picture goes on without shadows.
+    shadowMapFailed_ = !shadowMap_;
+    if (!shadowMap_) return false;
+  }
+  shadowMap_->BeginDrawing();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Both sides cast, so open meshes such as quads shade what lies under them.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
+  depth_->Use();
+  depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+  for (const DrawItem* item : casters) {
+    depth_->Set("uModel", item->model);
+    Upload(*item->mesh).Draw();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
+void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environment,
+                       Vector2Int viewport) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  sky_->Use();
+  sky_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));
+  sky_->Set("uZenith", Linear(environment.skyZenith));
+  sky_->Set("uHorizon", Linear(environment.skyHorizon));
+  sky_->Set("uViewportSize", Vector2(viewport));
+  sky_->Set("uVignette", environment.vignette);
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment,
+                           Vector2Int viewport, bool shadows) {
+  lit_->Use();
+  lit_->Set("uViewportSize", Vector2(viewport));
+  lit_->Set("uVignette", environment.vignette);
+  lit_->Set("uShadowStrength", shadows ? environment.shadowStrength : 0.0f);
+  if (shadows) {
+    float texel = 1.0f / static_cast<float>(shadowMap_->Size());
+    lit_->Set("uShadowTexel", Vector2(texel));
+    // About one and a half shadow-map texels, in world units.
+    lit_->Set("uShadowNormalOffset", 3.0f * environment.shadowRadius * texel);
+    lit_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
+    lit_->Set("uShadowMap", 0);
+  }
+  lit_->Set("uViewProjection", view.projection * view.view);
+  lit_->Set("uEye", view.eye);
+  Vector3 sun = environment.sunDirection;
+  lit_->Set("uSunDirection", glm::length(sun) > 0.0f ? glm::normalize(sun) : Vector3(0, 1, 0));
+  lit_->Set("uSunColor", Linear(environment.sunColor) * environment.sunIntensity);
+  lit_->Set("uAmbientSky", Linear(environment.ambientSky) * environment.ambientIntensity);
+  lit_->Set("uAmbientGround", Linear(environment.ambientGround) * environment.ambientIntensity);
+  lit_->Set("uSpecular", environment.specular);
+  lit_->Set("uFogColor", Linear(environment.skyHorizon));
+  lit_->Set("uFogRange", Vector2(environment.fogStart,
+                                 std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
+}
+
+void Renderer::DrawItems(const RenderView& view, std::span<const DrawItem* const> items) {
+  Matrix4x4 viewProjection = view.projection * view.view;
+  for (const DrawItem* item : items) {
+    // A right-handed projection keeps counter-clockwise triangles counter-clockwise on screen and
+    // its determinant is negative; a left-handed camera or a mirrored model flips the winding.
+    bool keepsWinding = glm::determinant(viewProjection * item->model) < 0.0f;
+    glFrontFace(keepsWinding ? GL_CCW : GL_CW);
+    lit_->Set("uModel", item->model);
+    lit_->Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item->model))));
+    Vector3 color = Linear(item->color);
+    lit_->Set("uColor", Vector4(color, item->color.a));
+    Upload(*item->mesh).Draw();
+  }
+}
+
+const GpuMesh& Renderer::Upload(const Mesh& mesh) {
+  CachedMesh& cached = meshes_[mesh.Id()];
+  if (!cached.gpu) cached.gpu = std::make_unique<GpuMesh>(mesh);
+  cached.lastFrame = frame_;
+  return *cached.gpu;
+}
+
+void Renderer::DropUnused() {
+  std::erase_if(meshes_, [&](const auto& entry) {
+    return frame_ - entry.second.lastFrame > UNUSED_FRAMES_BEFORE_DROP;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Draws a list of meshes, lit and fogged under a sky, into a render target. It keeps the GPU side
+// of every mesh it has drawn and never touches the scene the list was read from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/draw_item.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/render_target.h"
+#include "engine/render/render_view.h"
+#include "engine/render/shader.h"
+#include "engine/render/shadow_map.h"
+
+namespace engine {
+
+class Renderer {
+ public:
+  // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
+  // a built-in program does not build.
+  static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The sun's shadow pass over the opaque items, then the sky, the opaque items in list order and
+  // the translucent ones (alpha below 1) from far to near with blending. Leaves the target
+  // resolved.
+  void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
+            std::span<const DrawItem> items);
+
+  // Fills the target with one colour (a scene without a camera) and resolves it.
+  void Clear(RenderTarget& target, Color color);
+
+  // Meshes uploaded and still kept; an upload unused for a while is dropped.
+  std::size_t CachedMeshCount() const { return meshes_.size(); }
+
+ private:
+  struct CachedMesh {
+    std::unique_ptr<GpuMesh> gpu;
+    std::uint64_t lastFrame = 0;
+  };
+
+  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  // False when shadows are off or the map cannot be made.
+  bool DrawShadows(const RenderEnvironment& environment, std::span<const DrawItem* const> casters);
+  void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
+  void SetLighting(const RenderView& view, const RenderEnvironment& environment,
+                   Vector2Int viewport, bool shadows);
+  void DrawItems(const RenderView& view, std::span<const DrawItem* const> items);
+  const GpuMesh& Upload(const Mesh& mesh);
+  void DropUnused();
+
+  std::unique_ptr<Shader> lit_;
+  std::unique_ptr<Shader> sky_;
+  std::unique_ptr<Shader> depth_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  bool shadowMapFailed_ = false;
+  GLuint emptyVertexArray_ = 0;
+  std::unordered_map<std::uint64_t, CachedMesh> meshes_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/render/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/environment.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+std::vector<DrawItem> SceneRenderer::Collect() {
+  std::vector<DrawItem> items;
+  for (const MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->mesh) continue;
+    items.push_back(
+        {renderer->mesh.get(), renderer->transform().localToWorldMatrix(), renderer->color});
+  }
+  return items;
+}
+
+RenderView SceneRenderer::ViewOf(const Camera& camera) {
+  return {camera.worldToCameraMatrix(), camera.projectionMatrix(), camera.transform().position()};
+}
+
+RenderEnvironment SceneRenderer::EnvironmentFor(const Camera& camera) {
+  if (const Environment* environment = FindObjectOfType<Environment>()) {
+    return environment->settings;
+  }
+  RenderEnvironment plain;
+  plain.skyZenith = plain.skyHorizon = camera.backgroundColor;
+  return plain;
+}
+
+void SceneRenderer::Render(Renderer& renderer, RenderTarget& target, const Camera& camera) {
+  RenderView view = ViewOf(camera);
+  Vector2Int size = target.Size();
+  float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+  if (aspect != camera.aspect) {
+    // Same lens, the target's shape: only the horizontal scale of the projection changes.
+    view.projection[0][0] = view.projection[1][1] / aspect;
+  }
+  std::vector<DrawItem> items = Collect();
+  renderer.Draw(target, view, EnvironmentFor(camera), items);
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// Reads the current world into the renderer: every mesh renderer active in the hierarchy, seen
+// through a camera. Reading only; the scene is never changed by drawing it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/render/draw_item.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/render_view.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class SceneRenderer {
+ public:
+  // The items to draw this frame, in creation order.
+  static std::vector<DrawItem> Collect();
+  static RenderView ViewOf(const Camera& camera);
+  // The scene's Environment, or a plain sky of the camera's background colour.
+  static RenderEnvironment EnvironmentFor(const Camera& camera);
+
+  // Draws the world through the camera into the target, using the target's own aspect for the
+  // projection so a picture is never stretched.
+  static void Render(Renderer& renderer, RenderTarget& target, const Camera& camera);
+};
+
+}  // namespace engine

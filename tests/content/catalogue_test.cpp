@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/content_error.h"
+#include "content/level_resource.h"
+#include "content/monster_ingame_data.h"
+#include "content/monster_resource.h"
+#include "content/placed_unit.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class StandingUnit final : public PlacedUnit {
+ public:
+  StandingUnit(MonsterType type, int level, engine::Vector3 pos)
+      : type_(type), level_(level), pos_(pos) {}
+  MonsterType Type() const override { return type_; }
+  std::int32_t Level() const override { return level_; }
+  engine::Vector3 WorldPosition() const override { return pos_; }
+  void MoveTo(engine::Vector3 pos) { pos_ = pos; }
+
+ private:
+  MonsterType type_;
+  int level_;
+  engine::Vector3 pos_;
+};
+
+MonsterTemplate Template(MonsterType type, const char* name) {
+  MonsterTemplate t;
+  t.type = type;
+  t.unit.name = name;
+  return t;
+}
+
+TEST(MonsterResourceTest, GetByTypeTakesTheFirstOfItsKindWhateverComesBefore) {
+  MonsterResource resource;
+  resource.datas = {Template(MonsterType::Ranged, "Ranged"), Template(MonsterType::Melee, "Melee"),
+                    Template(MonsterType::Melee, "SecondMelee")};
+  EXPECT_EQ(resource.GetByType(MonsterType::Melee).unit.name, "Melee");
+  EXPECT_EQ(resource.GetByType(MonsterType::Ranged).unit.name, "Ranged");
+  resource.datas.erase(resource.datas.begin());
+  EXPECT_THROW(resource.GetByType(MonsterType::Ranged), ContentError);
+}
+
+TEST(MonsterResourceTest, PortraitsLieWhereTheCaptureWritesThem) {
+  MonsterResource resource = MonsterResource::FromJson(Json::parse(
+      R"({"datas":[{"type":1,"name":"Ranged"}],"meleeAvatars":["Melee_0.png"],
+          "rangedAvatars":["Ranged_0.png","Ranged_1.png"]})"));
+  EXPECT_EQ(MonsterResource::PortraitFileName("Melee", 2), "Melee_2.png");
+  EXPECT_EQ(resource.AvatarPath(MonsterType::Ranged, 1),
+            std::filesystem::path(engine::Platform::DataPath().string() + "/Game/Screenshots") /
+                "Ranged_1.png");
+  EXPECT_THROW(resource.AvatarPath(MonsterType::Melee, 1), std::out_of_range);
+  EXPECT_THROW(MonsterResource::FromJson(Json::parse(R"({"datas":[{"type":2,"name":"X"}]})")),
+               ContentError);
+}
+
+TEST(MonsterIngameDataTest, FromMonsterRecordsTheCellUnderTheUnitAsACopy) {
+  StandingUnit unit(MonsterType::Ranged, 4, {1.4f, 0, 2.6f});
+  MonsterIngameData record = MonsterIngameData::FromMonster(unit);
+  EXPECT_EQ(record, (MonsterIngameData{MonsterType::Ranged, 4, {1, 3}}));
+  unit.MoveTo({-2, 0, 8});
+  EXPECT_EQ(record.xzPos, engine::Vector2Int(1, 3));
+  EXPECT_EQ(MonsterIngameData::FromMonster(unit).xzPos, engine::Vector2Int(-2, 7));
+}
+
+TEST(LevelResourceTest, ReadsLayoutsInOrderAndRefusesAnIndexPastTheLast) {
+  LevelResource levels = LevelResource::FromJson(Json::parse(R"({"levels":[
+      {"enemies":[{"type":0,"level":1,"xzPos":{"x":0,"y":4}}]},
+      {"enemies":[{"type":1,"level":2,"xzPos":{"x":"-2","y":"7"}}]}]})"));
+  ASSERT_EQ(levels.levels.size(), 2u);
+  EXPECT_EQ(levels.Get(1).enemies[0], (MonsterIngameData{MonsterType::Ranged, 2, {-2, 7}}));
+  EXPECT_THROW(levels.Get(2), std::out_of_range);
+  EXPECT_EQ(LevelResource::FromJson(levels.ToJson()).Get(0).enemies, levels.Get(0).enemies);
+}
+
+TEST(LevelResourceTest, AMalformedLayoutNamesItsPlace) {
+  struct Case {
+    const char* json;
+    const char* place;
+  };
+  const Case cases[] = {
+      {R"({"levels":{}})", "array levels"},
+      {R"({"levels":[{}]})", "levels[0]"},
+      {R"({"levels":[{"enemies":[{"type":3,"level":0,"xzPos":{"x":0,"y":4}}]}]})",
+       "levels[0].enemies[0].type"},
+      {R"({"levels":[{"enemies":[]},{"enemies":[{"type":0,"level":0,"xzPos":{"x":1.5,"y":4}}]}]})",
+       "levels[1].enemies[0].xzPos.x"},
+      {R"({"levels":[{"enemies":[{"type":0,"xzPos":{"x":0,"y":4}}]}]})", "the member level"},
+  };
+  for (const Case& c : cases) {
+    try {
+      LevelResource::FromJson(Json::parse(c.json));
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.place), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(LevelResourceTest, AMissingFileIsAContentErrorNamingIt) {
+  const std::filesystem::path missing =
+      std::filesystem::path(MF_BINARY_DIR) / "no-such-levels.json";
+  try {
+    LevelResource::Load(missing);
+    FAIL();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/base64.h"
+#include "content/content_error.h"
+#include "content/security.h"
+
+namespace {
+
+using Tabulo::Security;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes BytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+TEST(SecurityTest, ZeroFillPadsToWholeBlocksAndAddsNothingToWholeBlocks) {
+  const std::string sixteen = "0123456789abcdef";
+  const std::string seventeen = sixteen + "!";
+  EXPECT_EQ(Security::Encrypt(BytesOf(sixteen)).size(), 16u);
+  EXPECT_EQ(Security::Encrypt(sixteen).size(), 24u);
+  EXPECT_EQ(Security::Encrypt(BytesOf(seventeen)).size(), 32u);
+  EXPECT_TRUE(Security::Encrypt(Bytes{}).empty());
+
+  Bytes back = Security::Decrypt(Security::Encrypt(BytesOf(seventeen)));
+  Bytes expected = BytesOf(seventeen);
+  expected.resize(32, 0);
+  EXPECT_EQ(back, expected);
+}
+
+TEST(SecurityTest, EveryCallStartsFromTheVector) {
+  const std::string text = "SerializableSet0.1.0";
+  EXPECT_EQ(Security::Encrypt(text), Security::Encrypt(text));
+  // Two identical blocks in one call differ (CBC), yet a call never carries over into the next.
+  Bytes twice = Security::Encrypt(BytesOf(std::string(32, 'a')));
+  EXPECT_NE(Bytes(twice.begin(), twice.begin() + 16), Bytes(twice.begin() + 16, twice.end()));
+  EXPECT_EQ(Bytes(twice.begin(), twice.begin() + 16),
+            Security::Encrypt(BytesOf(std::string(16, 'a'))));
+}
+
+TEST(SecurityTest, TextRoundTripsThroughUtf8AndBase64) {
+  const std::string text = "Mỗi AC phải tương ứng với 1 customDatas";
+  std::string back = Security::Decrypt(Security::Encrypt(text));
+  EXPECT_EQ(back.substr(0, text.size()), text);
+  EXPECT_EQ(back.find_first_not_of('\0', text.size()), std::string::npos);
+}
+
+TEST(SecurityTest, RefusesWhatIsNotItsCipherText) {
+  const std::string bad[] = {
+      "not base64!",                                               // outside the alphabet
+      "QUJD",                                                      // 3 bytes: not whole blocks
+      "QUJDRA=",                                                   // wrong length
+      "=AAA",                                                      // fill in front
+      Tabulo::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
+  };
+  for (const std::string& text : bad) {
+    EXPECT_THROW(Security::Decrypt(text), ContentError) << text;
+  }
+}
+
+TEST(Base64Test, StandardAlphabetWithFill) {
+  EXPECT_EQ(Tabulo::Base64::Encode(BytesOf("ab")), "YWI=");
+  EXPECT_EQ(Tabulo::Base64::Decode("YWI="), BytesOf("ab"));
+  EXPECT_EQ(Tabulo::Base64::Decode("+/8="), (Bytes{0xFB, 0xFF}));
+  EXPECT_TRUE(Tabulo::Base64::Decode("").empty());
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/ref.h"
+#include "tests/engine/world_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LifecycleTest : public WorldTest {};
+
+TEST_F(LifecycleTest, CallsHandlersInOrderAcrossFrames) {
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Recorder>(journal, "a");
+  EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable"));  // inside AddComponent
+  journal.clear();
+
+  world.Frame(0.02);  // exactly one fixed tick, but the component has not started yet
+  EXPECT_THAT(journal, ElementsAre("a.Start", "a.Update"));
+  journal.clear();
+  world.Frame(0.02);
+  EXPECT_THAT(journal, ElementsAre("a.FixedUpdate", "a.Update"));
+  journal.clear();
+
+  go->SetActive(false);
+  go->SetActive(true);
+  world.Frame(0.0);
+  Destroy(go);
+  EXPECT_THAT(journal, ElementsAre("a.OnDisable", "a.OnEnable", "a.Update"));
+  journal.clear();
+  world.Frame(0.0);  // destroyed at the end of the frame: no Update in it
+  EXPECT_THAT(journal, ElementsAre("a.OnDisable", "a.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivationAndStartsOnce) {
+  GameObject* parent = GameObject::Create("parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("child", parent);
+  child->AddComponent<Recorder>(journal, "c");
+  Frames(2);
+  EXPECT_THAT(journal, IsEmpty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_THAT(journal, ElementsAre("c.Awake", "c.OnEnable"));
+  journal.clear();
+  world.Frame(0.0);
+  parent->SetActive(false);
+  parent->SetActive(true);
+  world.Frame(0.0);
+  EXPECT_THAT(journal, ElementsAre("c.Start", "c.Update", "c.OnDisable", "c.OnEnable", "c.Update"));
+}
+
+// A template fills its components' fields before any Awake reads them; Awake still runs inside
+// Instantiate.
+struct Configured : Component {
+  int speed = 0;
+  int seenInAwake = -1;
+  Component* siblingSeenInAwake = nullptr;
+  void Awake() override {
+    seenInAwake = speed;
+    siblingSeenInAwake = gameObject().GetComponent<Recorder>();
+  }
+};
+
+TEST_F(LifecycleTest, InstantiateWakesTheBuiltTreeInsideTheCall) {
+  ObjectTemplate unit{"Unit", [this](GameObject& root) {
+                        root.AddComponent<Configured>()->speed = 7;
+                        root.AddComponent<Recorder>(journal, "root");
+                        GameObject* hidden = GameObject::Create("Hidden", &root);
+                        hidden->AddComponent<Recorder>(journal, "hidden");
+                        hidden->SetActive(false);
+                      }};
+  GameObject* parent = GameObject::Create("Board");
+  GameObject* unitObject = Instantiate(unit, parent);
+
+  auto* configured = unitObject->GetComponent<Configured>();
+  EXPECT_EQ(configured->seenInAwake, 7);
+  EXPECT_NE(configured->siblingSeenInAwake, nullptr);
+  EXPECT_THAT(journal, ElementsAre("root.Awake", "root.OnEnable"));
+  EXPECT_EQ(unitObject->parent(), parent);
+  EXPECT_EQ(unitObject->name(), "Unit");
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndWithChildrenAndEmptiesRefs) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child", root);
+  auto* rec = child->AddComponent<Recorder>(journal, "child");
+  Ref<GameObject> rootRef(root);
+  Ref<Recorder> recRef(rec);
+  world.Frame(0.1);
+  journal.clear();
+
+  Destroy(root);
+  EXPECT_TRUE(rootRef);  // still there until the end of the frame
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  world.Frame(0.1);
+  EXPECT_THAT(journal, ElementsAre("child.OnDisable", "child.OnDestroy"));
+  EXPECT_FALSE(rootRef);
+  EXPECT_FALSE(recRef);
+  EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+  GameObject* go = GameObject::Create("unit");
+  Ref<GameObject> ref(go);
+  Time::SetTimeScale(0.5f);
+  Destroy(go, 2.0);  // 4 real seconds at half speed
+  Frames(39, 0.1);   // 1.95 scaled seconds
+  EXPECT_TRUE(ref);
+  world.Frame(0.1);
+  EXPECT_FALSE(ref);
+}
+
+TEST(WorldLifetime, RefsOfAnEarlierWorldStayEmpty) {
+  Ref<GameObject> stale;
+  {
+    World first;
+    stale = Ref<GameObject>(GameObject::Create("old"));
+  }
+  World second;
+  GameObject::Create("new");  // likely reuses the slot the old object had
+  EXPECT_FALSE(stale);
+}
+
+struct Marker : Component {};
+
+TEST_F(LifecycleTest, FindObjectOfTypeReturnsFirstActiveInCreationOrder) {
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Marker>();
+  GameObject* b = GameObject::Create("b");
+  auto* second = b->AddComponent<Marker>();
+  EXPECT_EQ(FindObjectOfType<Marker>()->name(), "a");
+  a->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Marker>(), second);
+  b->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+}
+
+struct Thrower : Component {
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("boom in update");
+  }
+};
+
+TEST_F(LifecycleTest, ExceptionInHandlerIsLoggedAndTheFrameGoesOn) {
+  auto* thrower = GameObject::Create("bad")->AddComponent<Thrower>();
+  GameObject::Create("good")->AddComponent<Recorder>(journal, "good");
+  Frames(2);
+  EXPECT_EQ(thrower->updates, 2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "good.Update"), 2);
+  EXPECT_TRUE(log.Contains("boom in update"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(LifecycleTest, SiblingOrderAndReparenting) {
+  GameObject* parent = GameObject::Create("p");
+  parent->transform().SetLocalPosition({10, 0, 0});
+  GameObject* a = GameObject::Create("a", parent);
+  GameObject* b = GameObject::Create("b", parent);
+  GameObject* c = GameObject::Create("c", parent);
+  c->SetSiblingIndex(0);
+  EXPECT_THAT(parent->children(), ElementsAre(c, a, b));
+  EXPECT_EQ(b->GetSiblingIndex(), 2);
+
+  a->transform().SetPosition({1, 2, 3});
+  a->SetParent(nullptr);
+  EXPECT_EQ(a->transform().localPosition(), Vector3(1, 2, 3));
+  EXPECT_THAT(parent->children(), ElementsAre(c, b));
+  parent->SetParent(c);  // a cycle is refused
+  EXPECT_EQ(parent->parent(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing

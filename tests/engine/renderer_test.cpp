@@ -1,0 +1,211 @@
+#include "engine/render/renderer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/window.h"
+#include "engine/render/mesh_factory.h"
+
+namespace engine {
+namespace {
+
+constexpr int SIDE = 64;
+
+// One hidden offscreen window for the suite: the EGL path the screenshots take, no display needed.
+class RendererTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    window_ = Window::Create({"renderer test", SIDE, SIDE, false, true, false}, &error).release();
+    ASSERT_NE(window_, nullptr) << error;
+    renderer_ = Renderer::Create(&error).release();
+    ASSERT_NE(renderer_, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;
+    delete window_;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(renderer_, nullptr);
+    target_ = RenderTarget::Create({SIDE, SIDE});
+    ASSERT_NE(target_, nullptr);
+  }
+
+  // Looking along +z from the origin, as the engine's cameras do.
+  static RenderView ForwardView(float fovDegrees = 60.0f) {
+    return {Matrix4x4(1.0f), glm::perspectiveLH_NO(glm::radians(fovDegrees), 1.0f, 0.1f, 100.0f),
+            Vector3(0.0f)};
+  }
+  // Without vignette, so a picture's corners keep the sky's exact colour.
+  static RenderEnvironment PlainSky(Color color) {
+    RenderEnvironment e = Unshaded();
+    e.skyZenith = e.skyHorizon = color;
+    return e;
+  }
+  static RenderEnvironment Unshaded() {
+    RenderEnvironment e;
+    e.vignette = 0.0f;
+    return e;
+  }
+  Image Draw(const RenderView& view, const RenderEnvironment& environment,
+             std::vector<DrawItem> items) {
+    renderer_->Draw(*target_, view, environment, items);
+    return target_->ReadPixels();
+  }
+
+  static inline Window* window_ = nullptr;
+  static inline Renderer* renderer_ = nullptr;
+  std::unique_ptr<RenderTarget> target_;
+};
+
+TEST_F(RendererTest, SkyGoesFromHorizonInTheMiddleToZenithAtTheTop) {
+  RenderEnvironment environment = Unshaded();
+  environment.skyZenith = {0, 0, 1, 1};
+  environment.skyHorizon = {1, 1, 1, 1};
+  Image image = Draw(ForwardView(90.0f), environment, {});
+  Color32 top = image.Pixel(SIDE / 2, 0);
+  Color32 middle = image.Pixel(SIDE / 2, SIDE / 2);
+  Color32 bottom = image.Pixel(SIDE / 2, SIDE - 1);
+  EXPECT_GT(top.b, top.r + 60) << "rows must come back top first";
+  EXPECT_GE(middle.r, 240);
+  EXPECT_GE(middle.b, 240);
+  EXPECT_EQ(bottom, (Color32{255, 255, 255, 255}));
+}
+
+struct HandednessCase {
+  const char* name;
+  Matrix4x4 view;
+  Matrix4x4 projection;
+  Vector3 quadPosition;
+  float quadTurnDegrees;  // about x, to face the camera
+  Vector3 quadScale;
+};
+
+void PrintTo(const HandednessCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RendererHandednessTest : public RendererTest,
+                               public testing::WithParamInterface<HandednessCase> {};
+
+// A one-sided quad turned to the camera shows only if culling keeps the faces turned towards it, in
+// a left- or right-handed setup and for a mirrored model alike.
+TEST_P(RendererHandednessTest, DrawsAMeshInItsColourAgainstTheSky) {
+  const HandednessCase& c = GetParam();
+  MeshPtr quad = MeshFactory::Quad({2, 2});
+  Matrix4x4 model = glm::translate(Matrix4x4(1.0f), c.quadPosition);
+  model = glm::rotate(model, glm::radians(c.quadTurnDegrees), Vector3(1, 0, 0));
+  model = glm::scale(model, c.quadScale);
+  Image image = Draw({c.view, c.projection, Vector3(0.0f)}, PlainSky({0, 1, 0, 1}),
+                     {{quad.get(), model, {1, 0, 0, 1}}});
+  Color32 centre = image.Pixel(SIDE / 2, SIDE / 2);
+  EXPECT_GT(centre.r, 100) << c.name;
+  EXPECT_LT(centre.g, 40) << c.name;
+  EXPECT_EQ(image.Pixel(0, 0), (Color32{0, 255, 0, 255})) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, RendererHandednessTest,
+    testing::Values(HandednessCase{"left-handed",
+                                   Matrix4x4(1.0f),
+                                   glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f),
+                                   {0, 0, 5},
+                                   -90.0f,
+                                   {1, 1, 1}},
+                    HandednessCase{"right-handed",
+                                   glm::lookAtRH(Vector3(0), Vector3(0, 0, -1), Vector3(0, 1, 0)),
+                                   glm::perspectiveRH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f),
+                                   {0, 0, -5},
+                                   90.0f,
+                                   {1, 1, 1}},
+                    HandednessCase{"mirrored model",
+                                   Matrix4x4(1.0f),
+                                   glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f),
+                                   {0, 0, 5},
+                                   -90.0f,
+                                   {-1, 1, 1}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (ch == ' ' || ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(RendererTest, TranslucentItemsBlendOverOpaqueOnesAndInvisibleOnesAreSkipped) {
+  MeshPtr box = MeshFactory::Box({2, 2, 2});
+  Matrix4x4 far = glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 8));
+  Matrix4x4 near = glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 4));
+  RenderEnvironment sky = PlainSky({0, 0, 0, 1});
+  // Listed nearest first: the renderer must still draw the opaque box before blending over it.
+  Image image = Draw(ForwardView(), sky,
+                     {{box.get(), near, {1, 0, 0, 0.5f}}, {box.get(), far, {0, 1, 0, 1}}});
+  Color32 blended = image.Pixel(SIDE / 2, SIDE / 2);
+  EXPECT_GT(blended.r, 60);
+  EXPECT_GT(blended.g, 60);
+
+  Image withInvisible =
+      Draw(ForwardView(), sky, {{box.get(), near, {1, 0, 0, 0}}, {box.get(), far, {0, 1, 0, 1}}});
+  Image alone = Draw(ForwardView(), sky, {{box.get(), far, {0, 1, 0, 1}}});
+  EXPECT_EQ(withInvisible.Pixel(SIDE / 2, SIDE / 2), alone.Pixel(SIDE / 2, SIDE / 2));
+  EXPECT_GT(alone.Pixel(SIDE / 2, SIDE / 2).g, 60);
+}
+
+// A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
+// is in its shadow, ground further along z is not, and with shadows off the two match.
+TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
+  Vector3 eye(0, 10, 0);
+  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
+                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye};
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  std::vector<DrawItem> items{
+      {ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)), {0.8f, 0.8f, 0.8f, 1}}};
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 1, 0};
+  sunny.shadowCenter = Vector3(0);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  sunny.fogStart = sunny.fogEnd = 1000;
+  auto pixelOf = [&](Vector3 world) {
+    Vector4 clip = view.projection * view.view * Vector4(world, 1);
+    Vector2 ndc = Vector2(clip) / clip.w;
+    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
+  };
+  auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+  Vector2Int shaded = pixelOf({-1.5f, 0, 0});
+  Vector2Int open = pixelOf({-1.5f, 0, 3});
+
+  Image withShadows = Draw(view, sunny, items);
+  EXPECT_LT(brightness(withShadows.Pixel(shaded.x, shaded.y)) * 1.3f,
+            brightness(withShadows.Pixel(open.x, open.y)));
+
+  sunny.shadowStrength = 0;
+  Image without = Draw(view, sunny, items);
+  EXPECT_EQ(without.Pixel(shaded.x, shaded.y), without.Pixel(open.x, open.y));
+  EXPECT_EQ(without.Pixel(open.x, open.y), withShadows.Pixel(open.x, open.y));
+}
+
+TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
+  auto small = RenderTarget::Create({4, 4}, 1);
+  ASSERT_NE(small, nullptr);
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  Matrix4x4 model = glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 5));
+  std::vector<DrawItem> one{{box.get(), model, {1, 1, 1, 1}}};
+  std::size_t before = renderer_->CachedMeshCount();
+  renderer_->Draw(*small, ForwardView(), {}, one);
+  renderer_->Draw(*small, ForwardView(), {}, one);
+  EXPECT_EQ(renderer_->CachedMeshCount(), before + 1);
+  for (int frame = 0; frame < 700; ++frame) renderer_->Draw(*small, ForwardView(), {}, {});
+  EXPECT_EQ(renderer_->CachedMeshCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes assets/levels.json: the level layouts, their difficulty following what the economy lets a
+player afford.
+
+Before level index i a player who won every earlier level has had 1000 starting coins plus the win
+rewards of levels 0..i-1, and has bought level-0 units greedily (always the cheaper kind, prices
+200 + 100 x units of that kind already owned, the free first melee unit counted). That gives the
+worth W(i) of the army in level-0 units. The enemies of level i are worth E(i) = f(i) x W(i), with f
+rising from 0.25 to about 0.85, never falling from one level to the next. Each kind's share of E is
+laid out as a few equal units plus at most two smaller ones, strongest in the middle of its rows.
+
+The reward formula mirrors UserData.GetReward; `mergeforge-content levels check` prints the game's
+own value beside every layout. Run from the project root: python3 tools/make_levels.py
+"""
+import json
+import math
+import pathlib
+
+LEVELS = 60
+START_COINS = 1000
+COST_BASE, COST_PER_INC = 200, 100
+MAX_UNIT_LEVEL = 13
+CELLS_PER_KIND = 10
+# Share of the enemy worth given to ranged units, cycled from level index 2 on.
+RANGED_SHARE = [0.0, 0.35, 0.5, 0.25, 0.65, 0.4]
+# How many equal units carry a kind's worth, cycled.
+EQUAL_UNITS = [1, 2, 3, 2, 4, 1, 5, 3]
+
+
+def reward(level):
+    a = round(1.100000023841858 ** level * 1000.0 * (level // 10 + 1))
+    return min(a, 10_000_000_000)
+
+
+def player_worth():
+    coins, owned, worth = START_COINS, [1, 0], []
+    for i in range(LEVELS):
+        while True:
+            kind = 0 if owned[0] <= owned[1] else 1
+            price = COST_BASE + COST_PER_INC * owned[kind]
+            if coins < price:
+                break
+            coins -= price
+            owned[kind] += 1
+        worth.append(sum(owned))
+        coins += reward(i)
+    return worth
+
+
+def difficulty(i):
+    return 0.25 + 0.6 * (1 - math.exp(-i / 15))
+
+
+def split(worth, equal):
+    """A kind's worth as `equal` units of one level plus at most two smaller ones."""
+    if worth <= 0:
+        return []
+    level = max(0, min(MAX_UNIT_LEVEL, int(math.floor(math.log2(worth / equal)))))
+    count = min(worth >> level, CELLS_PER_KIND)
+    units = [level] * count
+    rest = worth - count * (1 << level)
+    for _ in range(2):
+        if rest <= 0 or len(units) >= CELLS_PER_KIND:
+            break
+        bit = rest.bit_length() - 1
+        units.append(bit)
+        rest -= 1 << bit
+    return units
+
+
+def cells(rows):
+    """Centre-out within each row: the strongest unit stands in the middle."""
+    return [(x, z) for z in rows for x in (0, -1, 1, -2, 2)]
+
+
+def layout(i, enemy_worth):
+    share = 0.0 if i < 2 else RANGED_SHARE[(i - 2) % len(RANGED_SHARE)]
+    ranged_worth = int(round(enemy_worth * share))
+    melee_worth = enemy_worth - ranged_worth
+    equal = EQUAL_UNITS[i % len(EQUAL_UNITS)]
+    enemies = []
+    for kind, worth, rows in ((0, melee_worth, (4, 5)), (1, ranged_worth, (6, 7))):
+        for level, (x, z) in zip(split(worth, equal), cells(rows)):
+            enemies.append({"type": kind, "level": level, "xzPos": {"x": x, "y": z}})
+    return {"enemies": enemies}
+
+
+def worth_of(level_data):
+    return sum(1 << e["level"] for e in level_data["enemies"])
+
+
+def main():
+    levels, floor = [], 0
+    for i, w in enumerate(player_worth()):
+        target = max(1, round(difficulty(i) * w))
+        data = layout(i, max(target, floor))
+        # Splitting may round a layout down; never let a level be lighter than the one before.
+        while worth_of(data) < floor:
+            target += 1
+            data = layout(i, target)
+        floor = worth_of(data)
+        levels.append(data)
+    out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "levels.json"
+    text = json.dumps({"levels": levels}, separators=(",", ":"))
+    # One layout per line keeps diffs readable.
+    text = text.replace('{"enemies"', '\n  {"enemies"').replace("]}]}", "]}\n]}")
+    out.write_text(text + "\n")
+    for i, data in enumerate(levels):
+        print(f"LEVEL {i + 1}: worth {worth_of(data)} of {player_worth()[i]} affordable")
+
+
+if __name__ == "__main__":
+    main()
