@@ -80,7 +80,9 @@ TEST(Utf8Test, InvalidBytesBecomeReplacementCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain {\"a\":1}", "plain {\"a\":1}"},
       {"h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80", "h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a" + R + "b"},
+      {"a\xFF"
+       "b",
+       "a" + R + "b"},
       {"\xC0\xAF", R + R},                  // overlong "/"
       {"\xED\xA0\x80", R + R + R},          // a surrogate
       {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
