@@ -1,0 +1,28 @@
+// The save tool's commands on the profile of one data folder. Each returns the process exit status:
+// 0 done, 1 nothing usable (no profile, another device's, damaged, refused import), 2 misuse.
+#pragma once
+
+#include <filesystem>
+
+class SaveCommands {
+ public:
+  static constexpr int OK = 0;
+  static constexpr int FAILED = 1;
+  static constexpr int USAGE = 2;
+
+  explicit SaveCommands(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+  int Show() const;
+  int Export(const std::filesystem::path& file) const;
+  int Import(const std::filesystem::path& file) const;
+  int Reset(bool confirmed) const;
+
+ private:
+  // Points the platform at the folder. Without `create`, a folder without a store is left alone
+  // and reported as holding no profile.
+  bool OpenStore(bool create) const;
+  // The stored profile's JSON, or a message on stderr and false.
+  bool ReadProfile(std::string& json) const;
+
+  std::filesystem::path dataDir_;
+};

@@ -1,0 +1,231 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/pref_store.h"
+#include "persistence/base64.h"
+#include "persistence/local_data.h"
+#include "persistence/user_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Platform;
+using Kandor::LocalData;
+
+const std::string VALID =
+    R"({"coin":98765432109,"level":41,"removedAds":true,"adsCount":7,)"
+    R"("lastLogin":638400000000000000,"units":[{"type":0,"level":3,"xzPos":{"x":"-2","y":"0"}},)"
+    R"({"type":1,"level":0,"xzPos":{"x":2,"y":3}}]})";
+// The stored form writes every position as strings.
+const std::string VALID_STORED =
+    R"({"coin":98765432109,"level":41,"removedAds":true,"adsCount":7,)"
+    R"("lastLogin":638400000000000000,"units":[{"type":0,"level":3,"xzPos":{"x":"-2","y":"0"}},)"
+    R"({"type":1,"level":0,"xzPos":{"x":"2","y":"3"}}]})";
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SaveToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mf_save_tool_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    data_ = dir_ / "data";
+  }
+  void TearDown() override {
+    Platform::OverrideDeviceIdentifier("");
+    Platform::SetDataPath(fs::temp_directory_path());
+    fs::remove_all(dir_);
+  }
+
+  ToolRun Tool(std::vector<std::string> args, bool withDataDir = true) const {
+    std::string command = MF_SAVE_TOOL;
+    if (withDataDir) args.insert(args.begin(), {"--data-dir", data_.string()});
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
+  }
+
+  fs::path Write(const std::string& name, const std::string& content) const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return dir_ / name;
+  }
+
+  // This process reads the folder as the game would on its next start.
+  UserData LoadHere() const {
+    Platform::SetDataPath(data_);
+    LocalData::ResetForTests();
+    UserData::ResetForTests();
+    return UserData::Load();
+  }
+
+  fs::path dir_, data_;
+};
+
+TEST_F(SaveToolTest, ImportedProfileIsShownExportedAndLoadedByTheGameFieldByField) {
+  ToolRun imported = Tool({"import", Write("in.json", VALID).string()});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+
+  ToolRun shown = Tool({"show"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, VALID_STORED + "\n");
+
+  const UserData loaded = LoadHere();
+  EXPECT_EQ(loaded.coin, 98765432109);
+  EXPECT_EQ(loaded.level, 41);
+  EXPECT_TRUE(loaded.removedAds);
+  EXPECT_EQ(loaded.adsCount, 7);
+  EXPECT_EQ(loaded.lastLogin, 638400000000000000);
+  ASSERT_EQ(loaded.units.size(), 2u);
+  EXPECT_EQ(loaded.units[0], (MonsterIngameData{MonsterType::Melee, 3, {-2, 0}}));
+  EXPECT_EQ(loaded.units[1], (MonsterIngameData{MonsterType::Ranged, 0, {2, 3}}));
+
+  const fs::path exported = dir_ / "exported" / "profile.json";
+  ToolRun exportRun = Tool({"export", exported.string()});
+  EXPECT_EQ(exportRun.status, 0) << exportRun.err;
+  EXPECT_EQ(ReadFile(exported), VALID_STORED);
+}
+
+TEST_F(SaveToolTest, ProfileSavedByTheGameIsShownByTheTool) {
+  Platform::SetDataPath(data_);
+  LocalData::ResetForTests();
+  UserData data;
+  data.coin = 1000;
+  data.units = {{MonsterType::Melee, 0, {0, 3}}};
+  data.Save();
+
+  ToolRun shown = Tool({"show"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, Kandor::JsonWrapper::ToJson(data) + "\n");
+}
+
+TEST_F(SaveToolTest, InvalidImportsAreRefusedAndLeaveTheProfileUntouched) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  const std::string before = Platform::Prefs().GetString(LocalData::GetKey("UserData"), "");
+
+  auto with = [](const std::string& from, const std::string& to) {
+    std::string text = VALID;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"not json {", "is not JSON"},
+      {"[1,2]", "must be a JSON object"},
+      {with(R"("coin":98765432109,)", ""), "member \"coin\" is missing"},
+      {with(R"("coin":98765432109)", R"("coin":"5")"), "coin must be a whole number"},
+      {with(R"("coin":98765432109)", R"("coin":1.5)"), "coin must be a whole number"},
+      {with(R"("coin":98765432109)", R"("coin":-1)"), "coin must be a whole number"},
+      {with(R"("level":41)", R"("level":4294967296)"), "level must be a whole number"},
+      {with(R"("removedAds":true)", R"("removedAds":1)"), "removedAds must be true or false"},
+      {with(R"("adsCount":7)", R"("adsCount":null)"), "adsCount must be a whole number"},
+      {with(R"("units":[)", R"("extra":1,"units":[)"), "unknown member \"extra\""},
+      {with(R"("units":[{"type":0,"level":3,"xzPos":{"x":"-2","y":"0"}},)", R"("units":{},"x":[)"),
+       "units must be a list"},
+      {with(R"({"type":1,"level":0)", R"(7,{"type":1,"level":0)"), "units[1] must be an object"},
+      {with(R"("type":1)", R"("type":2)"), "units[1].type must be 0 (melee) or 1 (ranged)"},
+      {with(R"("type":1,"level":0)", R"("type":1,"level":-1)"), "units[1].level must be"},
+      {with(R"("type":1,"level":0)", R"("type":1,"level":31)"),
+       "units[1].level must be from 0 to 30"},
+      {with(R"("type":1,"level":0,)", R"("type":1,)"), "member \"units[1].level\" is missing"},
+      {with(R"({"x":2,"y":3})", R"({"x":2})"), "units[1].xzPos is not a board position"},
+      {with(R"({"x":2,"y":3})", R"({"x":"two","y":3})"), "units[1].xzPos is not a board position"},
+      {with(R"({"x":2,"y":3})", R"([2,3])"), "units[1].xzPos is not a board position"},
+      {with(R"({"x":2,"y":3})", R"({"x":3,"y":3})"), "units[1].xzPos (3, 3) is outside"},
+      {with(R"({"x":2,"y":3})", R"({"x":2,"y":4})"), "units[1].xzPos (2, 4) is outside"},
+      {with(R"({"x":"-2","y":"0"})", R"({"x":-3,"y":0})"), "units[0].xzPos (-3, 0) is outside"},
+      {with(R"({"x":2,"y":3})", R"({"x":2,"y":-1})"), "is outside the player's half"},
+      {with(R"({"x":2,"y":3})", R"({"x":-2,"y":0})"),
+       "units[0] and units[1] are both on the cell (-2, 0)"},
+  };
+  for (const auto& [content, problem] : cases) {
+    SCOPED_TRACE(content);
+    ToolRun run = Tool({"import", Write("bad.json", content).string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
+    EXPECT_EQ(Platform::Prefs().GetString(LocalData::GetKey("UserData"), ""), before);
+  }
+  ToolRun missing = Tool({"import", (dir_ / "no-such-file.json").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+}
+
+TEST_F(SaveToolTest, ShowExplainsWhyThereIsNothingToShow) {
+  ToolRun none = Tool({"show"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("there is no profile"), std::string::npos) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_FALSE(fs::exists(data_)) << "looking must not create the folder";
+  EXPECT_EQ(Tool({"export", (dir_ / "x.json").string()}).status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "x.json"));
+
+  Platform::SetDataPath(data_);
+  LocalData::ResetForTests();
+  Platform::OverrideDeviceIdentifier("some-other-device");
+  UserData{}.Save();
+  ToolRun foreign = Tool({"show"});
+  EXPECT_EQ(foreign.status, 1);
+  EXPECT_NE(foreign.err.find("belongs to another device"), std::string::npos) << foreign.err;
+
+  // Damaged, but carrying this device's tag, as the tool will compute it.
+  Platform::OverrideDeviceIdentifier("");
+  LocalData::ResetForTests();
+  std::string damaged = "@@@@@@@@";
+  damaged.insert(LocalData::TagIndex(damaged.size()), LocalData::Uid());
+  Platform::Prefs().SetString(LocalData::GetKey("UserData"), damaged);
+  ToolRun broken = Tool({"show"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("is damaged"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find("Base-64"), std::string::npos) << broken.err;
+}
+
+TEST_F(SaveToolTest, ResetNeedsConfirmationThenDeletesOnlyTheProfile) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  Platform::SetDataPath(data_);
+  Platform::Prefs().SetInt("MusicEnable", 0);
+
+  ToolRun refused = Tool({"reset"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--yes"), std::string::npos) << refused.err;
+  EXPECT_EQ(Tool({"show"}).status, 0);
+
+  EXPECT_EQ(Tool({"reset", "--yes"}).status, 0);
+  EXPECT_EQ(Tool({"show"}).status, 1);
+  EXPECT_EQ(Platform::Prefs().GetInt("MusicEnable"), 0);
+  EXPECT_EQ(LoadHere(), UserData{});
+
+  ToolRun again = Tool({"reset", "--yes"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("nothing was deleted"), std::string::npos) << again.out;
+}
+
+TEST_F(SaveToolTest, MisuseExitsWithTwo) {
+  const std::vector<std::string> cases[] = {
+      {"show", "--bogus"}, {"--bogus", "show"}, {}, {"frobnicate"}, {"import"}, {"export"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Tool(args, false).status, 2) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(Tool({"--help"}, false).status, 0);
+}
+
+}  // namespace
