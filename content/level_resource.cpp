@@ -1,5 +1,7 @@
 #include "content/level_resource.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "content/content_error.h"
@@ -12,17 +14,19 @@ using Json = nlohmann::ordered_json;
 std::int32_t ReadInt(const Json& object, const char* member, const std::string& where) {
   auto it = object.find(member);
   if (it == object.end()) throw ContentError(where + ": the member " + member + " is missing");
-  if (it->is_number_integer()) {
+  if (it->is_number_unsigned()) {
+    // Read unsigned first: above the signed 64-bit range a signed read would wrap negative.
+    auto v = it->get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(INT32_MAX)) return static_cast<std::int32_t>(v);
+  } else if (it->is_number_integer()) {
     auto v = it->get<std::int64_t>();
     if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<std::int32_t>(v);
   } else if (it->is_string()) {
+    // Decimal digits with an optional minus and nothing around them, as the saved army reads them.
     const std::string& text = it->get_ref<const std::string&>();
-    std::size_t used = 0;
-    try {
-      int v = std::stoi(text, &used);
-      if (used == text.size()) return v;
-    } catch (const std::exception&) {
-    }
+    std::int32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return v;
   }
   throw ContentError(where + "." + member + ": expected a 32-bit integer, found " + it->dump());
 }

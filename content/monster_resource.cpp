@@ -34,13 +34,14 @@ MonsterTemplate ReadTemplate(const Json& json, std::size_t index) {
       !json.contains("name") || !json["name"].is_string()) {
     throw ContentError(where + ": expected {\"type\": 0 or 1, \"name\": text}");
   }
-  int type = json["type"].get<int>();
-  if (type != static_cast<int>(MonsterType::Melee) &&
-      type != static_cast<int>(MonsterType::Ranged)) {
-    throw ContentError(where + ".type: " + std::to_string(type) + " is no unit kind");
+  // Compared as read, never narrowed first: 4294967297 must not pass as kind 1.
+  const Json& type = json["type"];
+  const bool melee = type == static_cast<int>(MonsterType::Melee);
+  if (!melee && type != static_cast<int>(MonsterType::Ranged)) {
+    throw ContentError(where + ".type: " + type.dump() + " is no unit kind");
   }
   MonsterTemplate t;
-  t.type = static_cast<MonsterType>(type);
+  t.type = melee ? MonsterType::Melee : MonsterType::Ranged;
   t.unit.name = json["name"].get<std::string>();
   return t;
 }

@@ -54,8 +54,12 @@ TEST(MonsterResourceTest, PortraitsLieWhereTheCaptureWritesThem) {
             std::filesystem::path(engine::Platform::DataPath().string() + "/Game/Screenshots") /
                 "Ranged_1.png");
   EXPECT_THROW(resource.AvatarPath(MonsterType::Melee, 1), std::out_of_range);
-  EXPECT_THROW(MonsterResource::FromJson(Json::parse(R"({"datas":[{"type":2,"name":"X"}]})")),
-               ContentError);
+  // 4294967297 is kind 1 only when narrowed to 32 bits.
+  for (const char* type : {"2", "4294967297", "1.0"}) {
+    const std::string json = std::string(R"({"datas":[{"type":)") + type +
+                             R"(,"name":"X"}],"meleeAvatars":[],"rangedAvatars":[]})";
+    EXPECT_THROW(MonsterResource::FromJson(Json::parse(json)), ContentError) << type;
+  }
 }
 
 TEST(MonsterIngameDataTest, FromMonsterRecordsTheCellUnderTheUnitAsACopy) {
@@ -90,6 +94,11 @@ TEST(LevelResourceTest, AMalformedLayoutNamesItsPlace) {
       {R"({"levels":[{"enemies":[]},{"enemies":[{"type":0,"level":0,"xzPos":{"x":1.5,"y":4}}]}]})",
        "levels[1].enemies[0].xzPos.x"},
       {R"({"levels":[{"enemies":[{"type":0,"xzPos":{"x":0,"y":4}}]}]})", "the member level"},
+      // Beyond the signed 64-bit range: must not wrap round to level -1.
+      {R"({"levels":[{"enemies":[{"type":0,"level":18446744073709551615,"xzPos":{"x":0,"y":4}}]}]})",
+       "levels[0].enemies[0].level"},
+      {R"({"levels":[{"enemies":[{"type":0,"level":0,"xzPos":{"x":"+1","y":" 4"}}]}]})",
+       "levels[0].enemies[0].xzPos.x"},
   };
   for (const Case& c : cases) {
     try {
