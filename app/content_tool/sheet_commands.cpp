@@ -132,6 +132,9 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
 int ClearOverride(const std::filesystem::path& dataDir) {
   if (!UseDataDir(dataDir, false)) return EXIT_FAILED;
   engine::PrefStore& prefs = engine::Platform::Prefs();
+  // An unreadable store reads every key as missing; saying "no override" would hide the fault.
+  if (!prefs.IsOpen())
+    return Fail("the preference store in " + dataDir.string() + " cannot be opened");
   const std::string key = Deserializer::OverrideKey();
   if (!prefs.HasKey(key)) {
     fmt::print("no override for version {}\n", engine::Platform::AppVersion());

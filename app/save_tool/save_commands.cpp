@@ -69,7 +69,23 @@ int SaveCommands::Show() const {
   return OK;
 }
 
+bool SaveCommands::IsStoreFile(const std::filesystem::path& file) const {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+  if (ec) return false;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::path store = dataDir_ / PREFS_FILE;
+    store += suffix;
+    if (std::filesystem::weakly_canonical(store, ec) == target && !ec) return true;
+  }
+  return false;
+}
+
 int SaveCommands::Export(const std::filesystem::path& file) const {
+  if (IsStoreFile(file)) {
+    Fail(fmt::format("{} is the preference store itself; export to another file", file.string()));
+    return FAILED;
+  }
   std::string json;
   if (!ReadProfile(json)) return FAILED;
   if (!engine::Platform::WriteAllBytes(file, std::as_bytes(std::span(json)))) {
@@ -115,7 +131,14 @@ int SaveCommands::Reset(bool confirmed) const {
                      dataDir_.string()));
     return USAGE;
   }
-  if (!OpenStore(false) ||
+  const bool hasStore = OpenStore(false);
+  if (hasStore && !engine::Platform::Prefs().IsOpen()) {
+    // An unreadable store reads every key as missing: that proves nothing about the profile.
+    Fail(fmt::format("the preference store in {} cannot be opened; nothing was deleted",
+                     dataDir_.string()));
+    return FAILED;
+  }
+  if (!hasStore ||
       !engine::Platform::Prefs().HasKey(LocalData::GetKey(Kandor::TypeName::Simple<UserData>()))) {
     std::cout << fmt::format("there is no profile in {}; nothing was deleted\n", dataDir_.string());
     return OK;

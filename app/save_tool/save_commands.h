@@ -23,6 +23,8 @@ class SaveCommands {
   bool OpenStore(bool create) const;
   // The stored profile's JSON, or a message on stderr and false.
   bool ReadProfile(std::string& json) const;
+  // True for the store's own files: exporting over them would destroy every entry.
+  bool IsStoreFile(const std::filesystem::path& file) const;
 
   std::filesystem::path dataDir_;
 };

@@ -136,6 +136,14 @@ TEST_F(ContentToolTest, EffectiveWithABrokenEntryPrintsTheErrorAndTheAsset) {
   EXPECT_NE(r.err.find("sheet override ignored"), std::string::npos) << r.err;
 }
 
+TEST_F(ContentToolTest, ClearOnAStoreThatCannotBeOpenedFails) {
+  WriteText(scratch_ / "data" / "prefs.sqlite3", std::string(4096, 'x'));
+  Result r = Run("override clear --data-dir " + DataDir());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot be opened"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("no override"), std::string::npos) << r.out;
+}
+
 TEST_F(ContentToolTest, LevelsCheckPassesTheShippedLayoutsAndFailsABrokenOne) {
   Result shipped = Run("levels check");
   ASSERT_EQ(shipped.code, 0) << shipped.out << shipped.err;

@@ -218,6 +218,26 @@ TEST_F(SaveToolTest, ResetNeedsConfirmationThenDeletesOnlyTheProfile) {
   EXPECT_NE(again.out.find("nothing was deleted"), std::string::npos) << again.out;
 }
 
+TEST_F(SaveToolTest, AStoreThatCannotBeReadOrTheStoreAsTargetIsAFailureNotNothing) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  const fs::path store = data_ / "prefs.sqlite3";
+  for (const fs::path& target : {store, data_ / "." / "prefs.sqlite3-wal"}) {
+    ToolRun run = Tool({"export", target.string()});
+    EXPECT_EQ(run.status, 1) << target;
+    EXPECT_NE(run.err.find("is the preference store itself"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Tool({"show"}).status, 0) << "the store must survive";
+
+  Platform::SetDataPath(dir_);  // let go of the store before spoiling it
+  fs::remove(data_ / "prefs.sqlite3-wal");
+  fs::remove(data_ / "prefs.sqlite3-shm");
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+  ToolRun reset = Tool({"reset", "--yes"});
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_NE(reset.err.find("cannot be opened"), std::string::npos) << reset.err;
+  EXPECT_EQ(reset.out.find("no profile"), std::string::npos) << reset.out;
+}
+
 TEST_F(SaveToolTest, MisuseExitsWithTwo) {
   const std::vector<std::string> cases[] = {
       {"show", "--bogus"}, {"--bogus", "show"}, {}, {"frobnicate"}, {"import"}, {"export"},
