@@ -14,6 +14,8 @@ constexpr const char* NO_DEVICE_ID = "n/a";
 constexpr const char* UNSUPPORTED_DEVICE_ID = "unsupported";
 constexpr const char* KEY_LEAD = "D";
 constexpr std::size_t KEY_DIGITS = 15;
+constexpr const char* ID_FINGERPRINT_LEAD = "sha256:";
+constexpr std::size_t ID_FINGERPRINT_DIGITS = 16;
 
 std::vector<std::uint8_t> Utf8Bytes(const std::string& text) {
   return {text.begin(), text.end()};
@@ -38,9 +40,29 @@ std::string WithoutFill(std::string text) {
 
 }  // namespace
 
-LocalData::State& LocalData::Get() {
+LocalData::State& LocalData::Raw() {
   static State state;
   return state;
+}
+
+LocalData::State& LocalData::Get() {
+  State& s = Raw();
+  if (!s.uid) s.uid = DeviceTag();
+  return s;
+}
+
+std::string LocalData::DeviceTag() {
+  std::string id = engine::Platform::DeviceUniqueIdentifier();
+  if (id == NO_DEVICE_ID) id = UNSUPPORTED_DEVICE_ID;
+  // The identifier is private to the machine and log files travel with bug reports: a digest
+  // tells two devices apart just as well.
+  engine::Log::Info("Device unique identifier: {}",
+                    id == UNSUPPORTED_DEVICE_ID ? id : IdentifierFingerprint(id));
+  return Security::Encrypt(id).substr(0, UID_LENGTH);
+}
+
+std::string LocalData::IdentifierFingerprint(std::string_view id) {
+  return ID_FINGERPRINT_LEAD + Security::GetSha256(id).substr(0, ID_FINGERPRINT_DIGITS);
 }
 
 std::string LocalData::GetKey(std::string_view className) {
@@ -53,39 +75,33 @@ std::size_t LocalData::TagIndex(std::size_t length) {
 }
 
 const std::string& LocalData::Uid() {
-  State& s = Get();
-  if (!s.uid) {
-    std::string id = engine::Platform::DeviceUniqueIdentifier();
-    if (id == NO_DEVICE_ID) id = UNSUPPORTED_DEVICE_ID;
-    engine::Log::Info("Device unique identifier: {}", id);
-    s.uid = Security::Encrypt(id).substr(0, UID_LENGTH);
-  }
-  return *s.uid;
+  return *Get().uid;
 }
 
 void LocalData::ResetForTests() {
-  State& s = Get();
+  State& s = Raw();
   s.cache.clear();
   s.uid.reset();
 }
 
 void LocalData::SaveText(const std::string& key, const std::string& json, bool encrypt) {
+  State& s = Get();
   if (!encrypt) {
     engine::Platform::Prefs().SetString(key, json);
     return;
   }
   std::vector<std::uint8_t> bytes = Utf8Bytes(json);
-  Get().cache[key] = bytes;
+  s.cache[key] = bytes;
   SaveWithId(key, Base64::Encode(Security::Encrypt(bytes)));
 }
 
 std::optional<std::string> LocalData::LoadText(const std::string& key, bool encrypt) {
+  State& s = Get();
   engine::PrefStore& prefs = engine::Platform::Prefs();
   // The entry must still exist even when its bytes are cached: deleting it resets the record.
   if (!prefs.HasKey(key)) return std::nullopt;
   if (!encrypt) return prefs.GetString(key);
 
-  State& s = Get();
   if (auto it = s.cache.find(key); it != s.cache.end()) return Utf8::Decode(it->second);
 
   std::optional<std::string> text = LoadWithId(key);

@@ -67,8 +67,10 @@ class LocalData {
   static std::string GetKey(std::string_view className);
   // Where the tag goes in a Base64 text of the given length.
   static std::size_t TagIndex(std::size_t length);
-  // This device's tag, computed (and logged) on first use.
+  // This device's tag, computed (and logged) when LocalData is first used.
   static const std::string& Uid();
+  // How the log names a device identifier: "sha256:" and the first 16 hex digits of its digest.
+  static std::string IdentifierFingerprint(std::string_view id);
 
   // Forgets the byte cache and the tag, as a new process would; tests simulate restarts with it.
   static void ResetForTests();
@@ -85,7 +87,10 @@ class LocalData {
     std::map<std::string, std::vector<std::uint8_t>> cache;
     std::optional<std::string> uid;
   };
+  // The state with the device tag made; Raw() leaves it as it is.
   static State& Get();
+  static State& Raw();
+  static std::string DeviceTag();
 };
 
 }  // namespace Kandor

@@ -154,7 +154,6 @@ TEST_F(PersistenceTest, EntryOfAnotherDeviceLoadsFreshAndStaysUntilTheNextSave) 
   LogCapture log;
   EXPECT_EQ(UserData::Load(), UserData{});
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
-  EXPECT_TRUE(log.Contains("device-two"));
   EXPECT_EQ(Stored(), foreign);
 
   UserData mine;
@@ -172,6 +171,20 @@ TEST_F(PersistenceTest, DeviceWithoutIdentifierUsesTheUnsupportedTag) {
   EXPECT_EQ(log.Count(LogLevel::Info), 1);
   LocalData::Uid();
   EXPECT_EQ(log.Count(LogLevel::Info), 1) << "the tag is computed once";
+}
+
+TEST_F(PersistenceTest, FirstUseLogsTheDeviceOnceByDigestNeverInTheClear) {
+  Platform::OverrideDeviceIdentifier("device-two");
+  LogCapture log;
+  EXPECT_EQ(UserData::Load(), UserData{});  // a first start: there is no entry to read yet
+  EXPECT_EQ(log.Count(LogLevel::Info), 1);
+  EXPECT_TRUE(log.Contains(LocalData::IdentifierFingerprint("device-two")));
+  EXPECT_NE(LocalData::IdentifierFingerprint("device-two"),
+            LocalData::IdentifierFingerprint("device-one"));
+  UserData{}.Save();
+  UserData::Load();
+  EXPECT_EQ(log.Count(LogLevel::Info), 1);
+  EXPECT_FALSE(log.Contains("device-two"));
 }
 
 struct DamagedEntry {
