@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "content/base64.h"
 #include "content/content_error.h"
 #include "content/security.h"
+#include "engine/platform/base64.h"
 
 namespace {
 
@@ -53,18 +53,11 @@ TEST(SecurityTest, RefusesWhatIsNotItsCipherText) {
       "QUJD",                                                      // 3 bytes: not whole blocks
       "QUJDRA=",                                                   // wrong length
       "=AAA",                                                      // fill in front
-      Tabulo::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
+      engine::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
   };
   for (const std::string& text : bad) {
     EXPECT_THROW(Security::Decrypt(text), ContentError) << text;
   }
-}
-
-TEST(Base64Test, StandardAlphabetWithFill) {
-  EXPECT_EQ(Tabulo::Base64::Encode(BytesOf("ab")), "YWI=");
-  EXPECT_EQ(Tabulo::Base64::Decode("YWI="), BytesOf("ab"));
-  EXPECT_EQ(Tabulo::Base64::Decode("+/8="), (Bytes{0xFB, 0xFF}));
-  EXPECT_TRUE(Tabulo::Base64::Decode("").empty());
 }
 
 }  // namespace
