@@ -1,7 +1,5 @@
 #include "app/content_tool/level_commands.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 #include <set>
 
@@ -9,6 +7,7 @@
 #include "content/asset_locator.h"
 #include "content/level_checker.h"
 #include "content/serializable_set.h"
+#include "persistence/user_data.h"
 
 namespace level_commands {
 namespace {
@@ -20,15 +19,11 @@ std::set<std::int32_t> Levels(const std::vector<Row>& rows) {
   return levels;
 }
 
-// The win reward of a level index: the profile's GetReward(true), step for step (1.1 as a single
-// widened to double, the multiplier stepping up every tenth index, ties to even, the cap).
+// The win reward of a level index, as the profile pays it.
 std::int64_t WinReward(int levelIndex) {
-  constexpr float REWARD_PER_INC = 1.1f;
-  constexpr double REWARD_BASE = 1000.0;
-  constexpr std::int64_t REWARD_CAP = 10'000'000'000;
-  double p = std::pow(static_cast<double>(REWARD_PER_INC), levelIndex);
-  auto a = static_cast<std::int64_t>(std::nearbyint(p * REWARD_BASE * (levelIndex / 10 + 1)));
-  return std::min(a, REWARD_CAP);
+  UserData profile;
+  profile.level = levelIndex;
+  return profile.GetReward(true);
 }
 
 std::string Enemies(const LevelReport& r) {

@@ -6,6 +6,7 @@
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
+#include "content/asset_locator.h"
 #include "engine/core/camera.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
@@ -55,7 +56,7 @@ int GameHost::Run() {
 void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
-  BoardScene::Build(BoardSceneData::Load(std::filesystem::path(MF_ASSETS_DIR) / BOARD_ASSET));
+  BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
 }
 
 bool GameHost::FramesDone() const {
