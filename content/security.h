@@ -2,11 +2,14 @@
 // sheet tables. It has nothing to do with the storage cipher of the profile; the keys never mix.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class AesCbc;
+}
 
 namespace Tabulo {
 
@@ -21,13 +24,12 @@ class Security {
   // Every call starts again from the vector; nothing chains from one call to the next. The input
   // is filled up with zero bytes to whole blocks; nothing is added to whole blocks.
   static std::vector<std::uint8_t> Encrypt(const std::vector<std::uint8_t>& bytes);
-  // Removes nothing: the zero fill comes back as zero bytes.
+  // Removes nothing: the zero fill comes back as zero bytes. A length that is not whole blocks
+  // raises ContentError.
   static std::vector<std::uint8_t> Decrypt(const std::vector<std::uint8_t>& bytes);
 
  private:
-  struct Keys;
-  static const Keys& State();
-  static std::vector<std::uint8_t> Transform(const std::vector<std::uint8_t>& bytes, bool encrypt);
+  static const engine::AesCbc& Cipher();
 };
 
 }  // namespace Tabulo

@@ -1,13 +1,17 @@
 #include "persistence/local_data.h"
 
+#include "engine/platform/base64.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
-#include "persistence/base64.h"
+#include "engine/platform/utf8.h"
 #include "persistence/security.h"
-#include "persistence/utf8.h"
 
 namespace Kandor {
+
+using engine::Base64;
+using engine::Utf8;
+
 namespace {
 
 constexpr const char* NO_DEVICE_ID = "n/a";

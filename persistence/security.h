@@ -2,30 +2,29 @@
 // upper-case hex digests used for storage keys. Separate from the stat-sheet cipher and its keys.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/aes_cbc.h"
+#include "engine/platform/cryptographic_error.h"
 
 namespace Kandor {
 
 // Raised when the cipher refuses its input (a cipher text that is not whole blocks) or OpenSSL
 // fails.
-class CryptographicError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using CryptographicError = engine::CryptographicError;
 
 class Security {
  public:
   Security() = delete;
 
-  static constexpr std::size_t BLOCK_SIZE = 16;
+  static constexpr std::size_t BLOCK_SIZE = engine::AesCbc::BLOCK_SIZE;
 
-  // Base64 of the cipher text of the UTF-8 text; and back, the zero fill stripped.
+  // Base64 of the cipher text of the UTF-8 text; and back, the zero fill stripped. Bad Base64
+  // raises engine::FormatError.
   static std::string Encrypt(std::string_view text);
   static std::string Decrypt(std::string_view text);
   // The last block is filled with zeros; whole blocks get nothing added, and decryption removes
@@ -39,12 +38,7 @@ class Security {
   static std::string GetSha256(std::string_view text);
 
  private:
-  struct State {
-    std::array<std::uint8_t, 32> key;
-    std::array<std::uint8_t, BLOCK_SIZE> vector;
-  };
-  static const State& Get();
-  static std::vector<std::uint8_t> Transform(std::span<const std::uint8_t> bytes, bool encrypt);
+  static const engine::AesCbc& Cipher();
 };
 
 }  // namespace Kandor

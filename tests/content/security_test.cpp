@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "content/base64.h"
+#include <fmt/format.h>
+
+#include "config/build_settings.h"
+
 #include "content/content_error.h"
 #include "content/security.h"
+#include "engine/platform/base64.h"
 
 namespace {
 
@@ -14,6 +23,43 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes BytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
+}
+
+// A sheet table and its factor as the hex key the openssl tool takes, worked out here on its own.
+template <std::size_t N>
+std::string HexKey(const std::array<std::uint8_t, N>& table, int factor) {
+  std::string hex;
+  for (std::uint8_t b : table) hex += fmt::format("{:02x}", (b * factor) % 256);
+  return hex;
+}
+
+// The openssl tool's one-line Base64 of the AES-256-CBC cipher text of `plain`, unpadded, under
+// the sheet key and vector.
+std::string OpensslSheetText(const std::string& plain) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("mf_sheet_plain_" + std::to_string(::getpid()) + ".bin");
+  std::ofstream(file, std::ios::binary) << plain;
+  const std::string command =
+      fmt::format("openssl enc -e -aes-256-cbc -nopad -a -A -K {} -iv {} -in '{}'",
+                  HexKey(config::SHEET_KEY_TABLE, config::SHEET_KEY_FACTOR),
+                  HexKey(config::SHEET_IV_TABLE, config::SHEET_IV_FACTOR), file.string());
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  std::filesystem::remove(file);
+  return out;
+}
+
+TEST(SecurityTest, IsTheOpensslCipherUnderTheSheetKeyWithZeroFill) {
+  const std::string text = "SerializableSet0.1.0";
+  const std::string filled = text + std::string(32 - text.size(), '\0');
+  const std::string expected = OpensslSheetText(filled);
+  ASSERT_FALSE(expected.empty()) << "the openssl tool did not run";
+  EXPECT_EQ(Security::Encrypt(text), expected);
+  EXPECT_EQ(Security::Decrypt(expected), filled);
 }
 
 TEST(SecurityTest, ZeroFillPadsToWholeBlocksAndAddsNothingToWholeBlocks) {
@@ -53,18 +99,11 @@ TEST(SecurityTest, RefusesWhatIsNotItsCipherText) {
       "QUJD",                                                      // 3 bytes: not whole blocks
       "QUJDRA=",                                                   // wrong length
       "=AAA",                                                      // fill in front
-      Tabulo::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
+      engine::Base64::Encode(Security::Encrypt(Bytes(16, 0xFF))),  // decrypts to bytes not UTF-8
   };
   for (const std::string& text : bad) {
     EXPECT_THROW(Security::Decrypt(text), ContentError) << text;
   }
-}
-
-TEST(Base64Test, StandardAlphabetWithFill) {
-  EXPECT_EQ(Tabulo::Base64::Encode(BytesOf("ab")), "YWI=");
-  EXPECT_EQ(Tabulo::Base64::Decode("YWI="), BytesOf("ab"));
-  EXPECT_EQ(Tabulo::Base64::Decode("+/8="), (Bytes{0xFB, 0xFF}));
-  EXPECT_TRUE(Tabulo::Base64::Decode("").empty());
 }
 
 }  // namespace

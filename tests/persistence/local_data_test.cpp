@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/base64.h"
 #include "engine/platform/log.h"
 #include "engine/platform/pref_store.h"
-#include "persistence/base64.h"
 #include "persistence/security.h"
 #include "persistence_fixture.h"
 
@@ -33,7 +33,7 @@ std::string Tagged(std::string base64) {
 }
 
 std::string EncryptedEntry(const std::string& json) {
-  return Tagged(Kandor::Base64::Encode(
+  return Tagged(engine::Base64::Encode(
       Security::Encrypt(std::vector<std::uint8_t>(json.begin(), json.end()))));
 }
 
@@ -82,7 +82,7 @@ TEST_F(PersistenceTest, OpensslDecryptsWhatSaveStored) {
   const std::size_t t = LocalData::UID_LENGTH;
   const std::size_t i = LocalData::TagIndex(stored.size() - t);
   const std::vector<std::uint8_t> cipher =
-      Kandor::Base64::Decode(stored.substr(0, i) + stored.substr(i + t));
+      engine::Base64::Decode(stored.substr(0, i) + stored.substr(i + t));
   ASSERT_TRUE(Platform::WriteAllBytes(dir_ / "cipher.bin", std::as_bytes(std::span(cipher))));
 
   ASSERT_EQ(RunOpenssl("-d", dir_ / "cipher.bin", dir_ / "plain.bin"), 0);
@@ -102,7 +102,7 @@ TEST_F(PersistenceTest, EntryMadeWithOpensslLoads) {
   const std::string cipher = ReadFile(dir_ / "cipher.bin");
   Platform::Prefs().SetString(
       ProfileKey(),
-      Tagged(Kandor::Base64::Encode(std::vector<std::uint8_t>(cipher.begin(), cipher.end()))));
+      Tagged(engine::Base64::Encode(std::vector<std::uint8_t>(cipher.begin(), cipher.end()))));
 
   const UserData loaded = UserData::Load();
   EXPECT_EQ(loaded.coin, 77);
@@ -206,7 +206,7 @@ const DamagedEntry DAMAGED[] = {
      nullptr},
     {"not Base64", [] { return Tagged("This*is*not*Base64!!"); }, "FormatError"},
     {"not whole blocks",
-     [] { return Tagged(Kandor::Base64::Encode(std::vector<std::uint8_t>(17, 1))); },
+     [] { return Tagged(engine::Base64::Encode(std::vector<std::uint8_t>(17, 1))); },
      "CryptographicError"},
     {"JSON that does not parse", [] { return EncryptedEntry("{\"coin\":12"); }, "parse_error"},
     {"board position without y",

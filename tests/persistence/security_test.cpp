@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "persistence/base64.h"
+#include "engine/platform/base64.h"
 #include "persistence/local_data.h"
-#include "persistence/utf8.h"
 
 namespace {
 
-using Kandor::Base64;
+using engine::Base64;
 using Kandor::Security;
 
 TEST(SecurityTest, DigestsAndStorageKey) {
@@ -53,44 +52,6 @@ TEST(SecurityTest, CipherTextOfPartialBlocksIsRefused) {
   for (std::size_t size : {1u, 15u, 17u, 31u}) {
     std::vector<std::uint8_t> bytes(size, 7);
     EXPECT_THROW(Security::Decrypt(bytes), Kandor::CryptographicError) << size;
-  }
-}
-
-TEST(Base64Test, EncodesStandardAlphabetWithFill) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
-      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="},
-  };
-  for (const auto& [plain, encoded] : cases) {
-    std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
-    EXPECT_EQ(Base64::Encode(bytes), encoded);
-    EXPECT_EQ(Base64::Decode(encoded), bytes) << encoded;
-  }
-}
-
-TEST(Base64Test, RefusesAnythingButStrictBase64) {
-  for (const char* bad :
-       {"Zg=", "Zg", "Zm9v\n", "Zm-v", "Z===", "====", "Zg==Zg==", "Z=g=", "Zm9 ", "Zm9v!!!!"}) {
-    EXPECT_THROW(Base64::Decode(bad), Kandor::FormatError) << bad;
-  }
-}
-
-TEST(Utf8Test, InvalidBytesBecomeReplacementCharacters) {
-  const std::string R = "\xEF\xBF\xBD";
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain {\"a\":1}", "plain {\"a\":1}"},
-      {"h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80", "h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80"},
-      {"a\xFF"
-       "b",
-       "a" + R + "b"},
-      {"\xC0\xAF", R + R},                  // overlong "/"
-      {"\xED\xA0\x80", R + R + R},          // a surrogate
-      {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
-      {"end\xE2\x82", "end" + R + R},       // cut short
-  };
-  for (const auto& [bytes, text] : cases) {
-    std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
-    EXPECT_EQ(Kandor::Utf8::Decode(raw), text) << bytes;
   }
 }
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/base64.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
-#include "persistence/base64.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 

@@ -1,16 +1,16 @@
-#include "persistence/utf8.h"
+#include "engine/platform/utf8.h"
 
-namespace Kandor {
+namespace engine {
 namespace {
 
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
 
-// Length of the well-formed sequence starting at bytes[i], or 0 when it is not one (overlong forms,
-// surrogates and code points above U+10FFFF included).
+// Length of the well-formed sequence starting at bytes[i], or 0 when it is not one.
 std::size_t SequenceLength(std::span<const std::uint8_t> bytes, std::size_t i) {
   const std::uint8_t b = bytes[i];
   if (b < 0x80) return 1;
   std::size_t length = 0;
+  // The bounds of the second byte exclude overlong forms, surrogates and code points past U+10FFFF.
   std::uint8_t low = 0x80, high = 0xBF;
   if (b >= 0xC2 && b <= 0xDF) {
     length = 2;
@@ -51,4 +51,17 @@ std::string Utf8::Decode(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-}  // namespace Kandor
+bool Utf8::IsValid(std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t length = SequenceLength(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::span<const std::uint8_t> Utf8::BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace engine

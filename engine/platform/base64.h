@@ -1,5 +1,5 @@
 // Standard Base64 (A-Z a-z 0-9 + /, "=" fill, no line breaks) over OpenSSL, with a strict reader:
-// a stored entry that is not exactly such a text is refused rather than half decoded.
+// a text that is not exactly that form is refused rather than half decoded.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Kandor {
+namespace engine {
 
 // Raised for a text that is not valid Base64.
 class FormatError : public std::runtime_error {
@@ -22,7 +22,9 @@ class Base64 {
   Base64() = delete;
 
   static std::string Encode(std::span<const std::uint8_t> bytes);
+  // Raises FormatError for a length that is not a multiple of 4, a character outside the alphabet,
+  // or fill that is not one or two "=" at the very end.
   static std::vector<std::uint8_t> Decode(std::string_view text);
 };
 
-}  // namespace Kandor
+}  // namespace engine

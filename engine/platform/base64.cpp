@@ -1,8 +1,8 @@
-#include "persistence/base64.h"
+#include "engine/platform/base64.h"
 
 #include <openssl/evp.h>
 
-namespace Kandor {
+namespace engine {
 namespace {
 
 constexpr const char* INVALID_TEXT =
@@ -50,4 +50,4 @@ std::vector<std::uint8_t> Base64::Decode(std::string_view text) {
   return bytes;
 }
 
-}  // namespace Kandor
+}  // namespace engine
