@@ -50,7 +50,8 @@ GameObject* GameObject::FindChild(const std::string& name) const {
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
-  if (parent == parent_) return;
+  // Torn down already: it is freed with its tree, so it must not move into a living one.
+  if (parent == parent_ || destroyed_) return;
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) {
       Log::Error("\"{}\" cannot become a child of its own descendant \"{}\"", name_, parent->name_);

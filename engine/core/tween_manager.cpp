@@ -32,7 +32,8 @@ float Distance(const TweenState& s) {
       return glm::degrees(2.0f * std::acos(std::min(1.0f, d)));
     }
     case Kind::Number:
-      return static_cast<float>(std::abs(static_cast<double>(s.toNumber - s.fromNumber)));
+      return static_cast<float>(
+          std::abs(static_cast<double>(s.toNumber) - static_cast<double>(s.fromNumber)));
     case Kind::LocalHeight:
     case Kind::Alpha:
     case Kind::Float:
@@ -81,6 +82,11 @@ bool TweenManager::TargetAlive(const TweenState& s) const {
   return !s.hasTarget || Object::Find(s.target) != nullptr;
 }
 
+TweenState* TweenManager::ChildOf(const TweenState::Child& child) {
+  TweenState& c = *slots_[child.slot];
+  return c.alive && c.generation == child.generation ? &c : nullptr;
+}
+
 void TweenManager::Adopt(TweenState& sequence, const Tween& child, float at) {
   TweenState* c = Get(child);
   if (!c || c->inSequence || c == &sequence) return;
@@ -88,7 +94,7 @@ void TweenManager::Adopt(TweenState& sequence, const Tween& child, float at) {
   c->speedBased = false;  // inside a sequence the value given is a duration
   order_.erase(std::remove(order_.begin(), order_.end(), child.index_), order_.end());
   at = std::max(0.0f, at);
-  sequence.children.push_back({child.index_, at});
+  sequence.children.push_back({child.index_, c->generation, at});
   sequence.sequenceEnd = std::max(sequence.sequenceEnd, at + TotalOf(*c));
 }
 
@@ -168,10 +174,13 @@ void TweenManager::Write(TweenState& s, float e) {
       break;
     }
     case Kind::Number: {
-      // The change is scaled in double, so a 64-bit amount keeps its low digits.
-      const double change = static_cast<double>(s.toNumber - s.fromNumber);
+      // In long double rather than integers, whose difference could overflow. On x86-64 and
+      // 64-bit ARM its mantissa holds every 64-bit amount and any span between two of them
+      // exactly, so the value stays between the ends and converts back safely.
+      const long double from = static_cast<long double>(s.fromNumber);
+      const long double change = static_cast<long double>(s.toNumber) - from;
       const std::int64_t n =
-          e >= 1 ? s.toNumber : s.fromNumber + static_cast<std::int64_t>(std::llround(change * e));
+          e >= 1 ? s.toNumber : static_cast<std::int64_t>(std::llround(from + change * e));
       if (s.onNumber) Guarded("tween value", nullptr, [&] { s.onNumber(n); });
       break;
     }

@@ -29,8 +29,11 @@ struct TweenState {
     Sequence,
     Callback
   };
+  // The generation tells a child from a later tween in its slot, should the child be killed on
+  // its own.
   struct Child {
     std::uint32_t slot;
+    std::uint32_t generation;
     float at;
   };
 
@@ -85,6 +88,8 @@ class TweenManager {
 
  private:
   bool TargetAlive(const TweenState& s) const;
+  // The child as the sequence adopted it, or nullptr once it is dead.
+  TweenState* ChildOf(const TweenState::Child& child);
   // Brings the tween to local time t; true once it has reached its end.
   bool Apply(std::uint32_t slot, double t);
   bool ApplySequence(TweenState& s, double t);

@@ -67,10 +67,10 @@ bool TweenManager::ApplySequence(TweenState& s, double t) {
   bool allDone = true;
   for (std::size_t i = 0; i < s.children.size() && s.alive; ++i) {
     const TweenState::Child child = s.children[i];
-    TweenState& c = *slots_[child.slot];
-    if (!c.alive || c.finished) continue;
-    if (!TargetAlive(c)) {
-      c.finished = true;
+    TweenState* c = ChildOf(child);
+    if (!c || c->finished) continue;
+    if (!TargetAlive(*c)) {
+      c->finished = true;
       continue;
     }
     const double childTime = local - child.at;
@@ -78,8 +78,8 @@ bool TweenManager::ApplySequence(TweenState& s, double t) {
       allDone = false;
       continue;
     }
-    c.finished = true;
-    Complete(c);
+    c->finished = true;
+    Complete(*c);
   }
   if (s.alive && s.onUpdate) Guarded("tween update", nullptr, s.onUpdate);
   return allDone && local >= s.sequenceEnd;
@@ -99,8 +99,8 @@ void TweenManager::Kill(std::uint32_t slot, bool complete) {
     s.finished = true;
     if (s.kind == TweenState::Kind::Sequence) {
       for (std::size_t i = 0; i < s.children.size(); ++i) {
-        TweenState& c = *slots_[s.children[i].slot];
-        if (!c.alive || c.finished) continue;
+        const TweenState* c = ChildOf(s.children[i]);
+        if (!c || c->finished) continue;
         Kill(s.children[i].slot, true);
       }
     } else if (s.kind != TweenState::Kind::Callback && TargetAlive(s)) {
@@ -129,7 +129,9 @@ void TweenManager::Release(std::uint32_t slot) {
   TweenState& s = *slots_[slot];
   if (!s.alive) return;
   s.alive = false;
-  for (const TweenState::Child& child : s.children) Release(child.slot);
+  for (const TweenState::Child& child : s.children) {
+    if (ChildOf(child)) Release(child.slot);
+  }
   s.children.clear();
   released_.push_back(slot);
 }

@@ -230,6 +230,8 @@ GameObject* World::Instantiate(const ObjectTemplate& objectTemplate, GameObject*
       objectTemplate.build(*root);
     } catch (const std::exception& e) {
       Log::Error("Template \"{}\" failed to build: {}", objectTemplate.name, e.what());
+    } catch (...) {
+      Log::Error("Template \"{}\" failed to build: unknown exception", objectTemplate.name);
     }
   }
   return root;
@@ -277,6 +279,8 @@ void World::DoLoadScene() {
     build();
   } catch (const std::exception& e) {
     Log::Error("Scene failed to build: {}", e.what());
+  } catch (...) {
+    Log::Error("Scene failed to build: unknown exception");  // would end the frame loop otherwise
   }
 }
 

@@ -116,6 +116,8 @@ class World {
   void Disable(Component& c);
   void OnHierarchyActiveChanged(GameObject& object);
   void DestroyNow(GameObject& object);
+  std::vector<Component*> MarkDestroyed(GameObject& object);
+  static bool HasLiveParts(const GameObject& object);
   void CompactLists();
   void DoLoadScene();
   std::vector<GameObject*>& SiblingsOf(GameObject& object);

@@ -8,26 +8,17 @@
 namespace engine {
 
 void World::DestroyNow(GameObject& object) {
-  std::vector<GameObject*> tree;  // pre-order: parents before children
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->destroyed_) continue;
-    o->destroying_ = true;
-    o->destroyed_ = true;
-    tree.push_back(o);
-    stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
-  }
-  std::vector<Component*> components;
-  for (GameObject* o : tree) {
-    for (const auto& c : o->components_) components.push_back(c.get());
-  }
-  for (Component* c : components) Disable(*c);
-  for (Component* c : components) {
-    if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
-    c->destroyed_ = true;
-    tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
+  // Handlers may add children or components to the tree on its way out; later rounds take those
+  // too, so nothing is left behind in an object about to be freed.
+  for (;;) {
+    std::vector<Component*> components = MarkDestroyed(object);
+    if (components.empty()) break;
+    for (Component* c : components) Disable(*c);
+    for (Component* c : components) {
+      if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
+      c->destroyed_ = true;
+      tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
+    }
   }
   auto& siblings = SiblingsOf(object);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -35,9 +26,49 @@ void World::DestroyNow(GameObject& object) {
   listsDirty_ = true;
 }
 
+bool World::HasLiveParts(const GameObject& object) {
+  for (const auto& c : object.components_) {
+    if (!c->destroyed_) return true;
+  }
+  for (const GameObject* child : object.children_) {
+    if (!child->destroyed_) return true;
+  }
+  return false;
+}
+
+// Marks the whole tree destroyed and returns, parents before children, the components not yet
+// torn down.
+std::vector<Component*> World::MarkDestroyed(GameObject& object) {
+  std::vector<Component*> components;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = true;
+    o->destroyed_ = true;
+    for (const auto& c : o->components_) {
+      if (!c->destroyed_) components.push_back(c.get());
+    }
+    stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+  }
+  return components;
+}
+
 // Frees what was destroyed; only here do weak references to it turn empty.
 void World::CompactLists() {
   if (!listsDirty_) return;
+  // A teardown handler may since have put a new child or component on any destroyed object, not
+  // only on its own tree; that goes too, or it would outlive the object that holds it.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject& o = *objects_[i];
+      if (o.destroyed_ && HasLiveParts(o)) {
+        DestroyNow(o);
+        again = true;
+      }
+    }
+  }
   listsDirty_ = false;
   auto destroyed = [](const Component* c) { return c->destroyed_; };
   std::erase_if(components_, destroyed);

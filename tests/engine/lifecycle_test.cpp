@@ -158,6 +158,58 @@ TEST_F(LifecycleTest, ExceptionInHandlerIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
+// On its way out, spawns a child under a given object and adds a component to its own object, as
+// a unit might leave an effect in a container that is going too.
+struct LeavesBehind : Component {
+  std::vector<std::string>* journal = nullptr;
+  GameObject* spawnUnder = nullptr;
+  Ref<GameObject>* spawned = nullptr;
+  void OnDestroy() override {
+    *spawned = Ref<GameObject>(GameObject::Create("leftover", spawnUnder));
+    gameObject().AddComponent<Recorder>(*journal, "late");
+  }
+};
+
+TEST_F(LifecycleTest, WhatTeardownHandlersAddToDestroyedObjectsGoesWithThem) {
+  // Under its own dying parent, or under an object of another tree torn down just before.
+  for (const bool underOwnParent : {true, false}) {
+    journal.clear();
+    GameObject* other = GameObject::Create("other");
+    GameObject* otherChild = GameObject::Create("other child", other);
+    GameObject* container = GameObject::Create("container");
+    Ref<GameObject> spawned;
+    auto* unit = GameObject::Create("unit", container)->AddComponent<LeavesBehind>();
+    unit->journal = &journal;
+    unit->spawnUnder = underOwnParent ? container : otherChild;
+    unit->spawned = &spawned;
+    Destroy(other);
+    Destroy(container);
+    world.Frame(0.1);
+    EXPECT_FALSE(spawned) << underOwnParent;  // left in a freed parent, it would dangle
+    EXPECT_THAT(journal,
+                ElementsAre("late.Awake", "late.OnEnable", "late.OnDisable", "late.OnDestroy"));
+    EXPECT_TRUE(world.roots().empty());
+    Frames(2);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  }
+}
+
+TEST_F(LifecycleTest, AnythingThrownWhileBuildingIsLoggedAndTheFrameGoesOn) {
+  struct LoadsABrokenScene : Component {
+    void Update() override {
+      World::Current().LoadScene([] { throw 7; });
+    }
+  };
+  GameObject::Create("loader")->AddComponent<LoadsABrokenScene>();
+  EXPECT_NO_THROW(world.Frame(0.1));
+  EXPECT_TRUE(log.Contains("Scene failed to build"));
+
+  GameObject* root = nullptr;
+  EXPECT_NO_THROW(root = Instantiate(ObjectTemplate{"Broken", [](GameObject&) { throw 7; }}));
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(log.Contains("Template \"Broken\" failed to build"));
+}
+
 TEST_F(LifecycleTest, SiblingOrderAndReparenting) {
   GameObject* parent = GameObject::Create("p");
   parent->transform().SetLocalPosition({10, 0, 0});

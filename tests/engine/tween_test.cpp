@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/color_target.h"
 #include "engine/core/ref.h"
 #include "tests/engine/world_fixture.h"
@@ -139,6 +142,36 @@ TEST_F(TweenTest, NumberTweenKeepsSixtyFourBitsAndDiesWithItsOwner) {
   world.Frame(0.1);
   EXPECT_FALSE(t.IsActive());
   EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenTest, NumberTweenWiderThanTheIntegerRangeStaysBetweenItsEnds) {
+  const std::int64_t from = -6'000'000'000'000'000'000, to = 6'000'000'000'000'000'000;
+  std::vector<std::int64_t> seen;
+  Tween::Number(*go, from, to, 1.0f, [&](std::int64_t v) {
+    seen.push_back(v);
+  }).SetEase(Ease::Linear);
+  Frames(17, STEP);
+  ASSERT_EQ(seen.size(), 16u);
+  EXPECT_EQ(seen[7], 0);
+  EXPECT_EQ(seen.back(), to);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+TEST_F(TweenTest, KillingATweenInsideASequenceLeavesTheNextTweenInItsSlotAlone) {
+  GameObject* other = GameObject::Create("other");
+  Tween seq = Tween::NewSequence();
+  Tween child = Tween::Move(go->transform(), {4, 0, 0}, 1.0f);
+  seq.Append(child).AppendInterval(1.0f);
+  world.Frame(STEP);
+  child.Kill();
+  world.Frame(STEP);  // the killed child's slot is free for the next tween
+  Tween tenant = Tween::Move(other->transform(), {8, 0, 0}, 1.0f).SetEase(Ease::Linear);
+  Frames(8, STEP);
+  EXPECT_FLOAT_EQ(other->transform().position().x, 4.0f);  // its own clock only
+  seq.Kill();
+  EXPECT_TRUE(tenant.IsActive());
+  Frames(8, STEP);
+  EXPECT_FLOAT_EQ(other->transform().position().x, 8.0f);
 }
 
 TEST_F(TweenTest, TaskAwaitsCompletionAndIgnoreTimeScaleRunsAtZeroScale) {
