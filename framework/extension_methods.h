@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
@@ -15,6 +16,9 @@ namespace Kandor {
 class ExtensionMethods {
  public:
   using Action = std::function<void()>;
+  template <typename F>
+  static constexpr bool CompletionCallable =
+      std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, Action>;
 
   static std::optional<DisposableFrameTask> Delay(engine::Component& host, float timeSec,
                                                   Action action, bool ignoreTimeScale = false);
@@ -38,6 +42,29 @@ class ExtensionMethods {
                                                               Action action, Action compeleteAction,
                                                               bool doOnStart = false,
                                                               bool ignoreTimeScale = false);
+
+  // A captureless lambda also converts to the `doOnStart` flag (through a function pointer), which
+  // would make a call with a lambda as the completion callback ambiguous; these take it as it is.
+  template <typename F>
+  requires CompletionCallable<F>
+  static std::optional<DisposableFrameTask> DoActionEveryTime(engine::Component& host,
+                                                              float timeSec, Action action,
+                                                              F&& compeleteAction,
+                                                              bool doOnStart = false,
+                                                              bool ignoreTimeScale = false) {
+    return DoActionEveryTime(host, timeSec, std::move(action),
+                             Action(std::forward<F>(compeleteAction)), doOnStart, ignoreTimeScale);
+  }
+  template <typename F>
+  requires CompletionCallable<F>
+  static std::optional<DisposableFrameTask> DoActionEveryTime(engine::Component& host,
+                                                              float timeSec, int count,
+                                                              Action action, F&& compeleteAction,
+                                                              bool doOnStart = false,
+                                                              bool ignoreTimeScale = false) {
+    return DoActionEveryTime(host, timeSec, count, std::move(action),
+                             Action(std::forward<F>(compeleteAction)), doOnStart, ignoreTimeScale);
+  }
 
  private:
   static engine::Task DelayTask(bool ignoreTimeScale, float timeSec, Action action);

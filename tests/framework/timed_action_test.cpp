@@ -193,6 +193,18 @@ TEST_F(TimedActionTest, DisposingBeforeTheRunMeansItNeverRuns) {
   EXPECT_EQ(pending->Target(), host);
 }
 
+// Lambdas without captures convert to bool as well as to an action; as a completion callback they
+// must still be taken as the callback, not as the doOnStart flag.
+TEST_F(TimedActionTest, CapturelessLambdaIsTakenAsTheCompletionCallback) {
+  static int completions = 0;
+  completions = 0;
+  EM::DoActionEveryTime(*host, 1, 2, Note("a"), [] { ++completions; });
+  EM::DoActionEveryTime(*host, 1, Note("b"), [] { ++completions; });
+  Run(3);
+  EXPECT_THAT(events, ElementsAre("a@1.0", "b@1.0", "a@2.0", "b@2.0", "b@3.0"));
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TimedActionTest, DeactivatingTheHostStopsForGood) {
   EM::Delay(*host, 2, Note("delay"));
   EM::DoActionEveryTime(*host, 1, 5, Note("a"), Note("c"));
