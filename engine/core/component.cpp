@@ -25,7 +25,7 @@ TaskHandle Component::StartCoroutine(Task task) {
 }
 
 void Component::StopCoroutine(TaskHandle handle) {
-  if (handle && owner_) owner_->world_.tasks().Stop(handle);
+  if (handle && owner_) owner_->world_.tasks().Stop(handle, *this);
 }
 
 void Component::StopAllCoroutines() {

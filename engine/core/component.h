@@ -30,7 +30,7 @@ class Component : public Object {
   // stopped, or this component is deactivated or destroyed. On an inactive host nothing runs and
   // the returned handle is empty.
   TaskHandle StartCoroutine(Task task);
-  // Stopping an ended task, or an empty handle, does nothing.
+  // Stopping an ended task, an empty handle, or a task of another host does nothing.
   void StopCoroutine(TaskHandle handle);
   void StopAllCoroutines();
 

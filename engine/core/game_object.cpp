@@ -76,6 +76,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
                                      parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
   }
   world_.OnHierarchyActiveChanged(*this);
+  world_.UpdateDestroyingMark(*this);
 }
 
 }  // namespace engine

@@ -44,7 +44,8 @@ class GameObject : public Object {
   // A direct child by name, or nullptr.
   GameObject* FindChild(const std::string& name) const;
 
-  // Destroy was called and the end of that frame has not come yet.
+  // Destroy was called on it, or on an ancestor it still has, and the end of that frame has not
+  // come yet.
   bool isDestroying() const { return destroying_; }
 
   // Awake (and OnEnable) run inside this call when the object is active in the hierarchy, unless a
@@ -113,8 +114,9 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
-  bool destroyed_ = false;   // handlers have run; freed when the world compacts its lists
-  bool persistent_ = false;  // survives scene loads
+  bool destroyRequested_ = false;  // Destroy was called on this object itself
+  bool destroyed_ = false;         // handlers have run; freed when the world compacts its lists
+  bool persistent_ = false;        // survives scene loads
 };
 
 template <typename T>

@@ -116,9 +116,9 @@ void TaskScheduler::Retire(TaskRun& run) {
   dirty_ = true;
 }
 
-void TaskScheduler::Stop(TaskHandle handle) {
+void TaskScheduler::Stop(TaskHandle handle, const Component& host) {
   auto it = byId_.find(handle.id());
-  if (it != byId_.end()) RequestStop(*it->second);
+  if (it != byId_.end() && it->second->host == host.instanceId()) RequestStop(*it->second);
 }
 
 void TaskScheduler::StopAll(Component& host) {

@@ -38,7 +38,8 @@ class TaskScheduler {
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   TaskHandle Start(Component& host, Task task);
-  void Stop(TaskHandle handle);
+  // Only a task of that host: a handle names a task, not the right to stop it.
+  void Stop(TaskHandle handle, const Component& host);
   void StopAll(Component& host);
   void StopEverything();
   bool IsRunning(TaskHandle handle) const;

@@ -15,6 +15,8 @@ namespace {
 
 World* current = nullptr;
 constexpr double TIME_EPSILON = 1e-7;
+// Rounds of destruction, each taking what the handlers of the one before destroyed, in one frame.
+constexpr int MAX_DESTRUCTION_ROUNDS = 64;
 
 bool Runnable(const Component& c) {
   return c.isStarted() && !c.gameObject().isDestroying();
@@ -112,9 +114,10 @@ void World::RunStarts() {
   std::vector<Component*> due;
   due.swap(pendingStart_);
   for (Component* c : due) {
-    if (c->destroyed_ || c->owner_->destroying_) continue;
-    if (!c->enabled_) {
-      pendingStart_.push_back(c);  // starts once its object is active
+    if (c->destroyed_) continue;
+    if (!c->enabled_ || c->owner_->destroying_) {
+      // Starts once its object is active, or once it is moved out from under a destroyed object.
+      pendingStart_.push_back(c);
       continue;
     }
     c->started_ = true;
@@ -238,20 +241,37 @@ GameObject* World::Instantiate(const ObjectTemplate& objectTemplate, GameObject*
 }
 
 void World::Destroy(GameObject* object, double delaySeconds) {
-  if (!object || object->destroying_) return;
+  // Marked only through an ancestor, it is still queued in its own right: moved out, it goes
+  // anyway.
+  if (!object || object->destroyRequested_ || object->destroyed_) return;
   if (delaySeconds > 0) {
     destroyQueue_.push_back({object->instanceId(), Time::time_ + delaySeconds});
     return;
   }
-  // Marked at once so that nothing of it starts, updates or is found again this frame.
-  std::vector<GameObject*> stack{object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->destroying_ = true;
-    stack.insert(stack.end(), o->children_.begin(), o->children_.end());
-  }
+  object->destroyRequested_ = true;
+  UpdateDestroyingMark(*object);
   destroyQueue_.push_back({object->instanceId(), -std::numeric_limits<double>::infinity()});
+}
+
+// The end of the frame takes the destroyed objects with whatever is under them by then, so until
+// then the mark (nothing starts, updates or is found) follows an object's place in the tree.
+void World::UpdateDestroyingMark(GameObject& object) {
+  const bool destroying =
+      object.destroyRequested_ || (object.parent_ && object.parent_->destroying_);
+  if (object.destroyed_ || destroying == object.destroying_) return;
+  object.destroying_ = destroying;
+  if (!destroying && buildDepth_ == 0 && object.activeInHierarchy_) {
+    // A build scope that closed while the object was marked left these asleep.
+    std::vector<Component*> asleep;
+    for (const auto& c : object.components_) asleep.push_back(c.get());
+    for (Component* c : asleep) {
+      if (!c->awake_ && !c->destroyed_) Wake(*c);
+    }
+  }
+  std::vector<GameObject*> children = object.children_;
+  for (GameObject* child : children) {
+    if (child->parent_ == &object) UpdateDestroyingMark(*child);
+  }
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -285,15 +305,27 @@ void World::DoLoadScene() {
 }
 
 void World::FlushDestruction() {
-  // Handlers of what is destroyed here may destroy more; that goes in the same flush.
-  for (;;) {
+  // Handlers of what is destroyed here may destroy more; that goes in the same flush, up to a
+  // point: a chain without end waits for the next frame, so the frame always ends.
+  const auto isDue = [](const DelayedDestroy& d) {
+    return Time::time_ + TIME_EPSILON >= d.dueTime;
+  };
+  for (int round = 0;; ++round) {
+    auto next = std::find_if(destroyQueue_.begin(), destroyQueue_.end(), isDue);
+    if (next == destroyQueue_.end()) break;
+    if (round == MAX_DESTRUCTION_ROUNDS) {
+      const auto* object = static_cast<GameObject*>(Object::Find(next->object));
+      Log::Error(
+          "Destruction of \"{}\" waits for the next frame: teardown handlers kept destroying",
+          object ? object->name() : std::string("?"));
+      break;
+    }
     std::vector<ObjectId> due;
     std::erase_if(destroyQueue_, [&](const DelayedDestroy& d) {
-      if (Time::time_ + TIME_EPSILON < d.dueTime) return false;
+      if (!isDue(d)) return false;
       due.push_back(d.object);
       return true;
     });
-    if (due.empty()) break;
     for (ObjectId id : due) {
       auto* object = static_cast<GameObject*>(Object::Find(id));
       if (object && !object->destroyed_) DestroyNow(*object);

@@ -115,7 +115,9 @@ class World {
   void Enable(Component& c);
   void Disable(Component& c);
   void OnHierarchyActiveChanged(GameObject& object);
-  void DestroyNow(GameObject& object);
+  void UpdateDestroyingMark(GameObject& object);
+  // Without handlers, it only marks the tree destroyed and stops its tasks.
+  void DestroyNow(GameObject& object, bool runHandlers = true);
   std::vector<Component*> MarkDestroyed(GameObject& object);
   static bool HasLiveParts(const GameObject& object);
   void CompactLists();

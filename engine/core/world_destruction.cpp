@@ -4,15 +4,37 @@
 #include "engine/core/guard.h"
 #include "engine/core/task_scheduler.h"
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 
 namespace engine {
+namespace {
 
-void World::DestroyNow(GameObject& object) {
+// Handlers that still add to what is being torn down after this many rounds would keep the frame
+// from ending; what they added goes without its handlers.
+constexpr int MAX_TEARDOWN_ROUNDS = 8;
+
+void ReportEndlessTeardown(const GameObject& object) {
+  Log::Error("Teardown of \"{}\" still gains parts after {} rounds; they go without OnDestroy",
+             object.name(), MAX_TEARDOWN_ROUNDS);
+}
+
+}  // namespace
+
+void World::DestroyNow(GameObject& object, bool runHandlers) {
   // Handlers may add children or components to the tree on its way out; later rounds take those
   // too, so nothing is left behind in an object about to be freed.
-  for (;;) {
+  for (int round = 0;; ++round) {
     std::vector<Component*> components = MarkDestroyed(object);
     if (components.empty()) break;
+    if (runHandlers && round == MAX_TEARDOWN_ROUNDS) ReportEndlessTeardown(object);
+    if (!runHandlers || round == MAX_TEARDOWN_ROUNDS) {
+      for (Component* c : components) {
+        c->enabled_ = false;
+        c->destroyed_ = true;
+        tasks_->StopAll(*c);
+      }
+      break;
+    }
     for (Component* c : components) Disable(*c);
     for (Component* c : components) {
       if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
@@ -59,12 +81,16 @@ void World::CompactLists() {
   if (!listsDirty_) return;
   // A teardown handler may since have put a new child or component on any destroyed object, not
   // only on its own tree; that goes too, or it would outlive the object that holds it.
-  for (bool again = true; again;) {
+  bool again = true;
+  for (int pass = 0; again; ++pass) {
     again = false;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       GameObject& o = *objects_[i];
       if (o.destroyed_ && HasLiveParts(o)) {
-        DestroyNow(o);
+        // Handlers passing parts back and forth between destroyed objects get a bounded say too.
+        const bool runHandlers = pass < MAX_TEARDOWN_ROUNDS;
+        if (!runHandlers) ReportEndlessTeardown(o);
+        DestroyNow(o, runHandlers);
         again = true;
       }
     }

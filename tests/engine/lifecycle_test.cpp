@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/core/ref.h"
 #include "tests/engine/world_fixture.h"
 
@@ -115,6 +119,97 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
   EXPECT_FALSE(ref);
 }
 
+struct Marker : Component {};
+
+// Runs what a test hands it, once, in the fixed tick or in Update.
+struct Hooks : Component {
+  std::function<void()> fixedUpdate, update;
+  void FixedUpdate() override {
+    if (auto run = std::exchange(fixedUpdate, nullptr)) run();
+  }
+  void Update() override {
+    if (auto run = std::exchange(update, nullptr)) run();
+  }
+};
+
+TEST_F(LifecycleTest, ChildMovedOutOfADestroyedParentBeforeFrameEndLivesOn) {
+  auto* hooks = GameObject::Create("driver")->AddComponent<Hooks>();
+  world.Frame(0.1);
+  GameObject* doomed = GameObject::Create("doomed");
+  GameObject* keeper = GameObject::Create("keeper");
+  GameObject* saved = GameObject::Create("saved", doomed);
+  auto* rec = GameObject::Create("grandchild", saved)->AddComponent<Recorder>(journal, "g");
+  GameObject::Create("lost", doomed)->AddComponent<Marker>();
+  Ref<GameObject> doomedRef(doomed), savedRef(saved);
+  journal.clear();
+
+  // Destroyed in the fixed tick, before the recorder's Start; moved out in Update.
+  hooks->fixedUpdate = [&] { Destroy(doomed); };
+  Recorder* foundBefore = rec;
+  Recorder* foundAfter = nullptr;
+  Marker* markerFound = nullptr;
+  hooks->update = [&] {
+    foundBefore = FindObjectOfType<Recorder>();
+    saved->SetParent(keeper);
+    foundAfter = FindObjectOfType<Recorder>();
+    markerFound = FindObjectOfType<Marker>();
+  };
+  world.Frame(0.02);
+  EXPECT_EQ(foundBefore, nullptr);
+  EXPECT_EQ(foundAfter, rec);
+  EXPECT_EQ(markerFound, nullptr);  // still under the destroyed object
+  EXPECT_FALSE(doomedRef);
+  ASSERT_TRUE(savedRef);
+  EXPECT_FALSE(saved->isDestroying());
+  EXPECT_THAT(keeper->children(), ElementsAre(saved));
+
+  world.Frame(0.1);
+  EXPECT_THAT(journal, ElementsAre("g.Start", "g.Update"));
+  journal.clear();
+  Destroy(saved);
+  world.Frame(0.1);
+  EXPECT_THAT(journal, ElementsAre("g.OnDisable", "g.OnDestroy"));
+  EXPECT_FALSE(savedRef);
+  journal.clear();
+
+  // Destroyed while it was being built, so asleep; moved out, it wakes.
+  GameObject* part = nullptr;
+  Instantiate(ObjectTemplate{"kit", [&](GameObject& root) {
+                               part = GameObject::Create("part", &root);
+                               part->AddComponent<Recorder>(journal, "p");
+                               Destroy(&root);
+                             }});
+  EXPECT_THAT(journal, IsEmpty());
+  part->SetParent(keeper);
+  world.Frame(0.1);
+  EXPECT_THAT(journal, ElementsAre("p.Awake", "p.OnEnable", "p.Start", "p.Update"));
+}
+
+TEST_F(LifecycleTest, WhatIsDestroyedInItsOwnRightStaysDestroyedWhereverItMoves) {
+  for (const bool childFirst : {true, false}) {
+    GameObject* doomed = GameObject::Create("doomed");
+    GameObject* keeper = GameObject::Create("keeper");
+    GameObject* child = GameObject::Create("child", doomed);
+    GameObject* newcomer = GameObject::Create("newcomer");
+    newcomer->AddComponent<Marker>();
+    Ref<GameObject> childRef(child), newcomerRef(newcomer), keeperRef(keeper);
+    if (childFirst) Destroy(child);
+    Destroy(doomed);
+    if (!childFirst) Destroy(child);
+    child->SetParent(keeper);
+    newcomer->SetParent(doomed);  // goes with the object it is under at the end of the frame
+    EXPECT_TRUE(child->isDestroying()) << childFirst;
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr) << childFirst;
+    world.Frame(0.1);
+    EXPECT_FALSE(childRef) << childFirst;
+    EXPECT_FALSE(newcomerRef) << childFirst;
+    EXPECT_TRUE(keeperRef) << childFirst;
+    EXPECT_TRUE(keeper->children().empty()) << childFirst;
+    Destroy(keeper);
+    world.Frame(0.1);
+  }
+}
+
 TEST(WorldLifetime, RefsOfAnEarlierWorldStayEmpty) {
   Ref<GameObject> stale;
   {
@@ -125,8 +220,6 @@ TEST(WorldLifetime, RefsOfAnEarlierWorldStayEmpty) {
   GameObject::Create("new");  // likely reuses the slot the old object had
   EXPECT_FALSE(stale);
 }
-
-struct Marker : Component {};
 
 TEST_F(LifecycleTest, FindObjectOfTypeReturnsFirstActiveInCreationOrder) {
   GameObject* a = GameObject::Create("a");
@@ -193,6 +286,73 @@ TEST_F(LifecycleTest, WhatTeardownHandlersAddToDestroyedObjectsGoesWithThem) {
     EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
   }
 }
+
+// On its way out, puts another of itself somewhere that is going too: a handler that never stops
+// adding. The birth cap only keeps an engine without a bound from hanging the test.
+struct Breeder : Component {
+  enum class Into { Self, Child, Partner, NewObject };
+  static constexpr int BIRTH_CAP = 10000;
+  Into into = Into::Self;
+  GameObject* partner = nullptr;
+  int* births = nullptr;
+  void OnDestroy() override {
+    if (++*births > BIRTH_CAP) return;
+    GameObject* where = partner;
+    if (into == Into::Self) where = &gameObject();
+    if (into == Into::Child) where = GameObject::Create("spawn", &gameObject());
+    if (into == Into::NewObject) where = GameObject::Create("spawn");
+    auto* next = where->AddComponent<Breeder>();
+    next->into = into;
+    next->partner = &gameObject();
+    next->births = births;
+    if (into == Into::NewObject) Destroy(where);
+  }
+};
+
+struct BreedCase {
+  const char* name;
+  Breeder::Into into;
+  const char* reported;  // the object the error names
+};
+
+void PrintTo(const BreedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndlessTeardown : public LifecycleTest, public ::testing::WithParamInterface<BreedCase> {};
+
+TEST_P(EndlessTeardown, EndsTheFrameWithAnErrorAndLeavesNothingBehind) {
+  GameObject* breederObject = GameObject::Create("breeder");
+  GameObject* partner = GameObject::Create("partner");
+  int births = 0;
+  auto* breeder = breederObject->AddComponent<Breeder>();
+  breeder->into = GetParam().into;
+  breeder->partner = partner;
+  breeder->births = &births;
+  Ref<GameObject> breederRef(breederObject), partnerRef(partner);
+  Destroy(breederObject);
+  Destroy(partner);
+
+  world.Frame(0.1);
+  EXPECT_LT(births, 1000);
+  EXPECT_FALSE(breederRef);
+  EXPECT_FALSE(partnerRef);
+  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(std::string("\"") + GetParam().reported + "\""));
+
+  births = Breeder::BIRTH_CAP;  // a chain spilled into the next frame ends there
+  Frames(2);
+  EXPECT_TRUE(world.roots().empty());
+  EXPECT_EQ(FindObjectOfType<Breeder>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, EndlessTeardown,
+    ::testing::Values(BreedCase{"OnItsOwnObject", Breeder::Into::Self, "breeder"},
+                      BreedCase{"OnANewChild", Breeder::Into::Child, "breeder"},
+                      BreedCase{"BackAndForthBetweenTwoObjects", Breeder::Into::Partner, "breeder"},
+                      BreedCase{"OnANewObjectItDestroys", Breeder::Into::NewObject, "spawn"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, AnythingThrownWhileBuildingIsLoggedAndTheFrameGoesOn) {
   struct LoadsABrokenScene : Component {

@@ -150,6 +150,7 @@ TEST_F(TaskTest, StoppingByHandleStopsOnlyThatTask) {
   int a = 0, b = 0;
   TaskHandle ha = host->StartCoroutine(Forever(a));
   host->StartCoroutine(Forever(b));
+  GameObject::Create("other")->AddComponent<Host>()->StopCoroutine(ha);  // not its task to stop
   world.Frame(0.1);
   host->StopCoroutine(ha);
   host->StopCoroutine(ha);  // stopping an ended task does nothing
