@@ -1,7 +1,9 @@
 #include "scene/board_scene_data.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,11 +33,16 @@ class Reader {
     if (!v.is_number()) Fail(key, "expected a number");
     out = v.get<float>();
   }
-  void Read(const char* key, int& out) const {
+  // get<int> would wrap a count too big for an int; the range is checked on the 64-bit value.
+  void Read(const char* key, int& out, int min = std::numeric_limits<int>::min(),
+            int max = std::numeric_limits<int>::max()) const {
     if (!Has(key)) return;
     const json& v = node_.at(key);
-    if (!v.is_number_integer()) Fail(key, "expected a whole number");
-    out = v.get<int>();
+    if (!IntegerIn(v, min, max)) {
+      Fail(key,
+           "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    }
+    out = static_cast<int>(v.get<std::int64_t>());
   }
   template <int N>
   void Read(const char* key, glm::vec<N, float>& out) const {
@@ -61,6 +68,15 @@ class Reader {
     throw std::invalid_argument(Name(key) + ": " + what);
   }
 
+  static bool IntegerIn(const json& v, std::int64_t min, std::int64_t max) {
+    if (v.is_number_unsigned()) {
+      // Above the signed range nothing an int holds can match.
+      std::uint64_t value = v.get<std::uint64_t>();
+      return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+             static_cast<std::int64_t>(value) >= min && static_cast<std::int64_t>(value) <= max;
+    }
+    return v.is_number_integer() && v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+  }
   static bool ParseHex(const std::string& text, engine::Color& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
     float channels[4] = {0, 0, 0, 1};
@@ -123,7 +139,7 @@ BoardSceneData BoardSceneData::Parse(const std::string& jsonText) {
     Reader r = top.Child("tile");
     r.Read("size", data.tile.size);
     r.Read("bevel", data.tile.bevel);
-    r.Read("segments", data.tile.segments);
+    r.Read("segments", data.tile.segments, 1, MAX_SEGMENTS);
     r.Read("myLight", data.tile.myLight);
     r.Read("myDark", data.tile.myDark);
     r.Read("enemyLight", data.tile.enemyLight);

@@ -16,6 +16,9 @@ struct BoardSceneData {
     float farClipPlane = 100.0f;
     engine::Color backgroundColor{0.80f, 0.89f, 0.97f, 1.0f};
   };
+  // Steps in a rounded edge; the tile mesh grows with its square, so the file cannot ask for more.
+  static constexpr int MAX_SEGMENTS = 32;
+
   struct Tile {
     engine::Vector3 size{0.94f, 0.2f, 0.94f};
     float bevel = 0.07f;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,16 @@ std::optional<int> ParseSide(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   if (value < MIN_SIDE || value > MAX_SIDE) return std::nullopt;
+  return value;
+}
+
+// CLI11 would read an overflowing count as the largest one and take hexadecimal; a frame count is
+// plain decimal from 1 up.
+std::optional<std::uint64_t> ParseFrames(std::string_view text) {
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (value == 0) return std::nullopt;
   return value;
 }
 
@@ -43,7 +54,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   std::string dataDir = options.dataDir.string();
   std::string size;
   std::string screenshot;
-  std::uint64_t frames = 0;
+  std::string frames;
   std::uint32_t seed = 0;
 
   CLI::App app("MergeForge: merge heroes on the board and send them into battle.",
@@ -54,9 +65,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
       ->capture_default_str();
   app.add_flag("--headless", options.headless,
                "Run without a window or GPU, on a virtual clock of 1/60 s per frame");
-  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
-                           ->type_name("N")
-                           ->check(CLI::PositiveNumber);
+  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")->type_name("N");
   auto* screenshotOption = app.add_option("--screenshot", screenshot,
                                           "Write the last frame as a PNG file before quitting")
                                ->type_name("FILE");
@@ -81,6 +90,14 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     }
     options.size = *parsed;
   }
+  if (framesOption->count() > 0) {
+    options.frames = ParseFrames(frames);
+    if (!options.frames) {
+      std::cerr << config::APP_NAME << ": --frames: expected a whole number from 1 to "
+                << std::numeric_limits<std::uint64_t>::max() << ", got '" << frames << "'\n";
+      return {std::nullopt, EXIT_USAGE};
+    }
+  }
   if (options.headless && screenshotOption->count() > 0) {
     std::cerr << config::APP_NAME
               << ": --screenshot needs a picture, and --headless draws none; drop one of them\n";
@@ -95,7 +112,6 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     return {std::nullopt, EXIT_USAGE};
   }
   options.dataDir = dataDir;
-  if (framesOption->count() > 0) options.frames = frames;
   if (screenshotOption->count() > 0) options.screenshot = screenshot;
   if (seedOption->count() > 0) options.seed = seed;
   return {options, 0};

@@ -17,7 +17,8 @@ struct Vertex {
 
 class Mesh {
  public:
-  // Triangles are counter-clockwise seen from the side the normals face.
+  // Triangles are counter-clockwise seen from the side the normals face. A triangle naming a
+  // vertex that is not there, or an unfinished one at the end, is left out with a warning.
   Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
 
   const std::vector<Vertex>& Vertices() const { return vertices_; }
@@ -28,6 +29,8 @@ class Mesh {
   std::uint64_t Id() const { return id_; }
 
  private:
+  void DropBrokenTriangles();
+
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   Vector3 boundsMin_{0.0f};

@@ -103,7 +103,9 @@ MeshPtr MeshFactory::Quad(Vector2 size) {
 
 MeshPtr MeshFactory::RoundedTile(Vector3 size, float radius, int segments) {
   segments = std::max(segments, 1);
-  radius = std::clamp(radius, 0.0f, std::min({size.x * 0.5f, size.z * 0.5f, size.y}));
+  // A negative size would put the clamp's upper bound below its lower one.
+  radius =
+      std::clamp(radius, 0.0f, std::max(0.0f, std::min({size.x * 0.5f, size.z * 0.5f, size.y})));
   Vector2 core(size.x * 0.5f - radius, size.z * 0.5f - radius);
   std::vector<RingPoint> ring = Outline(core, segments);
   auto count = static_cast<std::uint32_t>(ring.size());

@@ -21,8 +21,14 @@ RenderTarget::~RenderTarget() {
 
 bool RenderTarget::Resize(Vector2Int size) {
   if (size == size_) return true;
+  Vector2Int previous = size_;
   Release();
-  return Allocate(size);
+  if (Allocate(size)) return true;
+  // The old size worked before; keeping it lets the game go on drawing, scaled to the window.
+  if (previous.x > 0 && previous.y > 0 && !Allocate(previous)) {
+    Log::Error("render target cannot go back to {}x{}", previous.x, previous.y);
+  }
+  return false;
 }
 
 bool RenderTarget::Allocate(Vector2Int size) {

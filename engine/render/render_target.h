@@ -19,7 +19,8 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   Vector2Int Size() const { return size_; }
-  // Reallocates the buffers when the size changed; false (logged) when the driver refuses.
+  // Reallocates the buffers when the size changed; false (logged) when the driver refuses, and the
+  // target keeps its old size.
   bool Resize(Vector2Int size);
 
   // Binds the drawing buffers with a viewport covering the whole target.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/log.h"
+
 namespace engine {
 namespace {
 
@@ -112,6 +114,15 @@ TEST(RoundedTileTest, TopIsFlatInsideTheBevelAndRoundedAtTheEdge) {
     if (v.normal.y > 0.2f && v.normal.y < 0.9f) hasBevelNormal = true;
   }
   EXPECT_TRUE(hasBevelNormal);
+}
+
+TEST(MeshTest, TrianglesNamingAMissingVertexOrUnfinishedAreLeftOut) {
+  std::vector<Vertex> three{{{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}};
+  LogCapture log;
+  Mesh mesh(three, {0, 1, 2, 0, 3, 1, 2, 1, 0, 1, 2});
+  EXPECT_EQ(mesh.Indices(), (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 0}));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("5 indices"));
 }
 
 TEST(MeshTest, EveryMeshHasItsOwnId) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/mesh_factory.h"
 
@@ -205,6 +206,20 @@ TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
   EXPECT_EQ(renderer_->CachedMeshCount(), before + 1);
   for (int frame = 0; frame < 700; ++frame) renderer_->Draw(*small, ForwardView(), {}, {});
   EXPECT_EQ(renderer_->CachedMeshCount(), 0u);
+}
+
+TEST_F(RendererTest, ARefusedResizeKeepsTheTargetDrawable) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+  LogCapture log;
+  EXPECT_FALSE(target_->Resize({largest + 1, SIDE}));
+  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  ASSERT_EQ(target_->Size(), Vector2Int(SIDE, SIDE));
+  Image image = Draw(ForwardView(), PlainSky({1, 0, 0, 1}), {});
+  ASSERT_EQ(image.Width(), SIDE);
+  EXPECT_EQ(image.Pixel(SIDE / 2, SIDE / 2), (Color32{255, 0, 0, 255}));
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 }  // namespace

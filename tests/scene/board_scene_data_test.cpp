@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"bad_hex", R"({"base": {"color": "#12345G"}})", "base.color"},
         Malformed{"short_vector", R"({"camera": {"position": [1, 2]}})", "camera.position"},
         Malformed{"fractional_count", R"({"tile": {"segments": 2.5}})", "tile.segments"},
+        // A mesh this fine would not fit in memory.
+        Malformed{"huge_count", R"({"tile": {"segments": 5000000}})", "tile.segments"},
+        Malformed{"no_segments", R"({"tile": {"segments": 0}})", "tile.segments"},
+        // 2^32 + 1024 would read as 1024 if it were cut to an int.
+        Malformed{"wrapping_count", R"({"environment": {"shadowMapSize": 4294968320}})",
+                  "environment.shadowMapSize"},
         Malformed{"text_number", R"({"environment": {"fogEnd": "far"}})", "environment.fogEnd"},
         Malformed{"section_not_object", R"({"ground": 5})", "ground"}),
     [](const auto& info) { return std::string(info.param.name); });
