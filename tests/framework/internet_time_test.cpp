@@ -210,15 +210,28 @@ TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneErrorLine) {
   }
 }
 
+// Answers with a good date only once the test lets it (or after two seconds, so a failing test
+// still ends).
+class SlowServer {
+ public:
+  SlowServer() {
+    std::shared_future<void> allowed = gate_.get_future().share();
+    server_.Routes().Get("/", [allowed](const httplib::Request&, httplib::Response& res) {
+      allowed.wait_for(std::chrono::seconds(2));
+      res.set_header("Date", GOOD_DATE);
+    });
+    server_.Serve();
+  }
+  void Answer() { gate_.set_value(); }
+  std::string Url() const { return server_.Url(); }
+
+ private:
+  std::promise<void> gate_;
+  LoopbackServer server_;
+};
+
 TEST(GetTimeFromInternetTest, FramesKeepRunningWhileTheServerIsSlow) {
-  std::promise<void> gate;
-  const std::shared_future<void> opened = gate.get_future().share();
-  LoopbackServer server;
-  server.Routes().Get("/", [opened](const httplib::Request&, httplib::Response& res) {
-    opened.wait_for(std::chrono::seconds(2));
-    res.set_header("Date", GOOD_DATE);
-  });
-  server.Serve();
+  SlowServer server;
   engine::World world;
   auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
   const auto handle = host->StartCoroutine(Utils::GetTimeFromInternet(server.Url()));
@@ -231,20 +244,13 @@ TEST(GetTimeFromInternetTest, FramesKeepRunningWhileTheServerIsSlow) {
   }
   EXPECT_EQ(world.frameCount(), framesBefore + 30);
 
-  gate.set_value();
+  server.Answer();
   ASSERT_TRUE(RunFramesUntilDone(world, handle));
   EXPECT_EQ(Utils::internetTimeResult, Utc(2024, 3, 5, 14, 7, 9).ToLocalTime());
 }
 
 TEST(GetTimeFromInternetTest, AStoppedTaskDropsTheFetchThatOutlivesIt) {
-  std::promise<void> gate;
-  const std::shared_future<void> opened = gate.get_future().share();
-  LoopbackServer server;
-  server.Routes().Get("/", [opened](const httplib::Request&, httplib::Response& res) {
-    opened.wait_for(std::chrono::seconds(2));
-    res.set_header("Date", GOOD_DATE);
-  });
-  server.Serve();
+  SlowServer server;
   engine::LogCapture log;
   {
     engine::World world;
@@ -256,7 +262,7 @@ TEST(GetTimeFromInternetTest, AStoppedTaskDropsTheFetchThatOutlivesIt) {
     world.Frame(1.0 / 60);
     EXPECT_FALSE(handle.IsRunning());
   }  // the world goes, as when the game quits, while the worker still waits for the server
-  gate.set_value();
+  server.Answer();
   EXPECT_TRUE(Utils::internetTimeResult.IsMinValue());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
