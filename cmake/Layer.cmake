@@ -28,3 +28,21 @@ function(mf_add_test_folder name)
     MF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MF_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# A GoogleTest executable that runs one of our executables as a process: the sources in FOLDER,
+# the executable's path compiled in as the macro named by EXE_MACRO, and built after it.
+function(mf_add_process_tests name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FOLDER;EXE;EXE_MACRO;ENVIRONMENT" "DEPS")
+  file(GLOB _sources CONFIGURE_DEPENDS "${ARG_FOLDER}/*.cpp")
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MF_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    ${ARG_EXE_MACRO}="$<TARGET_FILE:${ARG_EXE}>")
+  add_dependencies(${name} ${ARG_EXE})
+  set(_properties TIMEOUT 120)
+  if(ARG_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
+endfunction()

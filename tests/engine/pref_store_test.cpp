@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
+#include "tests/support/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -18,13 +19,7 @@ namespace fs = std::filesystem;
 
 class PrefStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mf_prefs_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = ScratchFolder("mf_prefs_"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path File() const { return dir_ / "prefs.sqlite3"; }

@@ -11,18 +11,12 @@
 #include "engine/platform/platform.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
+#include "tests/support/scratch_folder.h"
 
 class PersistenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mf_persist_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(dir_);
+    dir_ = ScratchFolder("mf_persist_");
     engine::Platform::SetDataPath(dir_);
     Restart();
   }

@@ -14,6 +14,7 @@
 #include "engine/platform/pref_store.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ std::string ReadFile(const fs::path& file) {
 class SaveToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mf_save_tool_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = ScratchFolder("mf_save_tool_");
     data_ = dir_ / "data";
   }
   void TearDown() override {
