@@ -37,6 +37,12 @@ class Component : public Object {
   bool isAwake() const { return awake_; }
   bool isStarted() const { return started_; }
 
+  // Called by the engine's systems, not by game code.
+  // A trigger volume of this object began to touch one of the other object (fixed ticks).
+  virtual void OnTriggerEnter(GameObject& other) { (void)other; }
+  // An event placed in a clip playing on this object's animator, delivered by its name.
+  virtual void OnAnimationEvent(const std::string& eventName) { (void)eventName; }
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
