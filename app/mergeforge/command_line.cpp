@@ -33,6 +33,27 @@ std::optional<std::uint64_t> ParseFrames(std::string_view text) {
   return value;
 }
 
+// Plain decimal from 0 to 1; "nan" and "1e400" are refused like any other typo.
+std::optional<double> ParseRate(const std::string& text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (!(value >= 0.0 && value <= 1.0)) return std::nullopt;
+  return value;
+}
+
+// An address the internet-time fetch can use: http:// or https:// followed by a host.
+bool IsWebAddress(const std::string& url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0) {
+      char first = url[scheme.size()];
+      return first != '/' && first != '?' && first != '#' &&
+             url.find_first_of(" \t\r\n") == std::string::npos;
+    }
+  }
+  return false;
+}
+
 std::string VersionText() {
   return std::string(config::APP_NAME) + " " + engine::Platform::AppVersion();
 }
@@ -56,6 +77,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   std::string screenshot;
   std::string frames;
   std::uint32_t seed = 0;
+  std::string script;
+  std::string timeServer;
+  std::string adsFailRate;
 
   CLI::App app("MergeForge: merge heroes on the board and send them into battle.",
                config::APP_NAME);
@@ -72,6 +96,22 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers")->type_name("N");
   app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
       ->type_name("WxH");
+  auto* scriptOption =
+      app.add_option("--script", script, "Play the commands of a script file (see the README)")
+          ->type_name("FILE");
+  auto* timeServerOption =
+      app.add_option("--time-server", timeServer,
+                     "Fetch the internet time from this http:// or https:// address instead")
+          ->type_name("URL");
+  app.add_option("--ads", options.ads, "Advertising provider: none or local")
+      ->type_name("KIND")
+      ->check(CLI::IsMember({"none", "local"}));
+  auto* failRateOption = app.add_option("--ads-fail-rate", adsFailRate,
+                                        "Share of ad loads the local provider fails, from 0 to 1")
+                             ->type_name("P");
+  app.add_option("--analytics-status", options.analyticsStatus,
+                 "Dependency status the local analytics provider reports")
+      ->type_name("NAME");
 
   try {
     app.parse(argc, argv);
@@ -110,6 +150,32 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   if (dataDir.empty()) {
     std::cerr << config::APP_NAME << ": --data-dir: the folder name is empty\n";
     return {std::nullopt, EXIT_USAGE};
+  }
+  if (timeServerOption->count() > 0) {
+    if (!IsWebAddress(timeServer)) {
+      std::cerr << config::APP_NAME
+                << ": --time-server: expected an http:// or https:// address, got '" << timeServer
+                << "'\n";
+      return {std::nullopt, EXIT_USAGE};
+    }
+    options.timeServer = timeServer;
+  }
+  if (failRateOption->count() > 0) {
+    options.adsFailRate = ParseRate(adsFailRate);
+    if (!options.adsFailRate) {
+      std::cerr << config::APP_NAME << ": --ads-fail-rate: expected a number from 0 to 1, got '"
+                << adsFailRate << "'\n";
+      return {std::nullopt, EXIT_USAGE};
+    }
+  }
+  if (scriptOption->count() > 0) {
+    std::string error;
+    options.script = Script::Load(script, error);
+    if (options.script && options.headless) options.script->CheckHeadless(error);
+    if (!error.empty()) {
+      std::cerr << config::APP_NAME << ": " << error << "\n";
+      return {std::nullopt, EXIT_USAGE};
+    }
   }
   options.dataDir = dataDir;
   if (screenshotOption->count() > 0) options.screenshot = screenshot;

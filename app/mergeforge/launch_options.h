@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
+#include "app/mergeforge/script.h"
 #include "engine/core/math.h"
 
 struct LaunchOptions {
@@ -17,4 +19,13 @@ struct LaunchOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint32_t> seed;
   engine::Vector2Int size = DEFAULT_SIZE;
+  // Scripted play: read and checked before the game starts.
+  std::optional<Script> script;
+  // Replaces the build setting's time server for this run.
+  std::optional<std::string> timeServer;
+  // The advertising provider ("none" or "local"), the share of ad loads the local provider fails,
+  // and the dependency status the local analytics provider reports; empty: the services' defaults.
+  std::string ads;
+  std::optional<double> adsFailRate;
+  std::string analyticsStatus;
 };
