@@ -1,0 +1,107 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <set>
+#include <system_error>
+
+#include "engine/audio/sound_manager.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+
+// Clips holding a decoded chunk, so that closing the mixer can free them all.
+std::set<const AudioClip*>& Decoded() {
+  static std::set<const AudioClip*> clips;
+  return clips;
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::filesystem::path path, std::vector<std::uint8_t> bytes)
+    : name_(std::move(name)), path_(std::move(path)), bytes_(std::move(bytes)) {}
+
+AudioClip::~AudioClip() {
+  Release();
+}
+
+AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
+  auto clip = std::shared_ptr<AudioClip>(new AudioClip(path.stem().string(), path, {}));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Warning("Sound clip not found: {} (it stays silent)", path.string());
+    clip->failed_ = true;
+  }
+  return clip;
+}
+
+AudioClipPtr AudioClip::FromWav(std::string name, std::vector<std::uint8_t> wavBytes) {
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, std::move(wavBytes)));
+}
+
+AudioClipPtr AudioClip::FromSamples(std::string name, const std::vector<std::int16_t>& samples,
+                                    int sampleRate) {
+  return FromWav(std::move(name), EncodeWav(samples, sampleRate));
+}
+
+Mix_Chunk* AudioClip::Chunk() const {
+  if (chunk_ || failed_ || !SoundManager::IsOpen()) return chunk_;
+  if (!path_.empty()) {
+    chunk_ = Mix_LoadWAV(path_.string().c_str());
+  } else if (!bytes_.empty()) {
+    chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
+  }
+  if (!chunk_) {
+    failed_ = true;
+    Log::Error("Sound clip {} cannot be decoded: {}", name_, Mix_GetError());
+    return nullptr;
+  }
+  Decoded().insert(this);
+  return chunk_;
+}
+
+void AudioClip::Release() const {
+  if (!chunk_) return;
+  Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+  Decoded().erase(this);
+}
+
+// Called by SoundManager::Shutdown before the mixer closes.
+void ReleaseAllDecodedClips() {
+  auto clips = Decoded();
+  for (const AudioClip* clip : clips) clip->Release();
+}
+
+std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate) {
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::vector<std::uint8_t> out;
+  out.reserve(44 + dataBytes);
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
+  tag("RIFF");
+  PutLe(out, 36 + dataBytes, 4);
+  tag("WAVE");
+  tag("fmt ");
+  PutLe(out, 16, 4);
+  PutLe(out, 1, 2);  // PCM
+  PutLe(out, 1, 2);  // mono
+  PutLe(out, static_cast<std::uint32_t>(sampleRate), 4);
+  PutLe(out, static_cast<std::uint32_t>(sampleRate) * 2, 4);
+  PutLe(out, 2, 2);
+  PutLe(out, 16, 2);
+  tag("data");
+  PutLe(out, dataBytes, 4);
+  for (std::int16_t s : samples) PutLe(out, static_cast<std::uint16_t>(s), 2);
+  return out;
+}
+
+}  // namespace engine

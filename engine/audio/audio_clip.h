@@ -1,0 +1,53 @@
+// A sound the game can play: a name and the samples of a WAV file (or of a WAV image built in
+// memory). The samples are decoded into the mixer's format the first time the clip plays, so clips
+// can be loaded before the sound device opens, and a game without a device keeps its clips empty.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioClip {
+ public:
+  // A missing or unreadable file gives a clip that stays silent (logged when it is first played).
+  static AudioClipPtr Load(const std::filesystem::path& path);
+  // A clip from the bytes of a whole WAV file.
+  static AudioClipPtr FromWav(std::string name, std::vector<std::uint8_t> wavBytes);
+  // A mono clip of 16-bit samples.
+  static AudioClipPtr FromSamples(std::string name, const std::vector<std::int16_t>& samples,
+                                  int sampleRate);
+
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::filesystem::path& path() const { return path_; }
+  // The decoded chunk, or null while no device is open or the data cannot be decoded.
+  Mix_Chunk* Chunk() const;
+  // Drops the decoded chunk (the mixer is closing; its format may change on the next open).
+  void Release() const;
+
+ private:
+  AudioClip(std::string name, std::filesystem::path path, std::vector<std::uint8_t> bytes);
+
+  std::string name_;
+  std::filesystem::path path_;
+  std::vector<std::uint8_t> bytes_;  // an in-memory WAV image, when there is no path
+  mutable Mix_Chunk* chunk_ = nullptr;
+  mutable bool failed_ = false;  // a decode failed once: not retried or logged again
+};
+
+// The bytes of a 16-bit mono PCM WAV file holding these samples.
+std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate);
+
+}  // namespace engine

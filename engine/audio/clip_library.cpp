@@ -1,0 +1,54 @@
+#include "engine/audio/clip_library.h"
+
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+#if __has_include("audio/built_audio_dir.h")
+#include "audio/built_audio_dir.h"  // MF_BUILT_AUDIO_DIR: where the build synthesizes the clips
+#endif
+
+namespace engine {
+
+namespace {
+
+struct LibraryState {
+  std::filesystem::path flagDir;
+  std::map<std::string, AudioClipPtr> clips;
+};
+
+LibraryState& L() {
+  static LibraryState state;
+  return state;
+}
+
+}  // namespace
+
+std::filesystem::path ClipLibrary::Dir() {
+  if (!L().flagDir.empty()) return L().flagDir;
+  const char* env = std::getenv(ENV_VAR);
+  if (env && *env) return env;
+  std::error_code ec;
+#ifdef MF_BUILT_AUDIO_DIR
+  std::filesystem::path built = MF_BUILT_AUDIO_DIR;
+  if (std::filesystem::is_directory(built, ec)) return built;
+#endif
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path("audio") : exe.parent_path() / "audio";
+}
+
+void ClipLibrary::SetDir(std::filesystem::path dir) {
+  L().flagDir = std::move(dir);
+  L().clips.clear();
+}
+
+AudioClipPtr ClipLibrary::Get(const std::string& name) {
+  auto& clips = L().clips;
+  auto it = clips.find(name);
+  if (it != clips.end()) return it->second;
+  AudioClipPtr clip = AudioClip::Load(Dir() / (name + ".wav"));
+  clips.emplace(name, clip);
+  return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+#include "engine/audio/sound_manager.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+void ReleaseAllDecodedClips();
+
+namespace {
+
+constexpr int CHANNELS = 24;
+constexpr int MUSIC_CHANNEL = 0;  // reserved: one-shots never take it
+constexpr int EFFECT_GROUP = 1;
+
+struct ChannelUse {
+  float volume = 1;
+  bool ui = false;
+};
+
+struct State {
+  bool triedInit = false;
+  bool open = false;
+  bool ownsAudioSubsystem = false;
+  AudioClipPtr music;
+  float musicVolume = 1;
+  int musicStarts = 0;
+  bool restartSameMusic = false;
+  float musicFactor = 1;
+  float soundFactor = 1;
+  float uiFactor = 1;
+  std::array<ChannelUse, CHANNELS> channels{};
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+float Clamp01(float v) {
+  if (!(v >= 0)) return 0;  // also NaN
+  return std::min(v, 1.0f);
+}
+
+int MixVolume(float v) {
+  return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME));
+}
+
+void StartMusicChannel() {
+  State& s = S();
+  if (!s.open || !s.music) return;
+  Mix_Chunk* chunk = s.music->Chunk();
+  if (!chunk) return;
+  Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+  if (Mix_PlayChannel(MUSIC_CHANNEL, chunk, -1) < 0) {
+    Log::Warning("Music {} cannot play: {}", s.music->name(), Mix_GetError());
+  }
+}
+
+int FreeEffectChannel() {
+  for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
+    if (!Mix_Playing(c)) return c;
+  }
+  // All busy: the oldest sound makes way, as a crowded battle would never miss the newest hit.
+  return Mix_GroupOldest(EFFECT_GROUP);
+}
+
+}  // namespace
+
+bool SoundManager::Init() {
+  State& s = S();
+  if (s.triedInit) return s.open;
+  s.triedInit = true;
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      Log::Warning("No sound device ({}): the game is silent", SDL_GetError());
+      return false;
+    }
+    s.ownsAudioSubsystem = true;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::Warning("No sound device ({}): the game is silent", Mix_GetError());
+    if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.ownsAudioSubsystem = false;
+    return false;
+  }
+  s.open = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  std::string_view name = driver ? driver : "";
+  if (name == "dummy" || name == "disk") {
+    Log::Warning("Sound driver \"{}\" has no sound device: the game is silent", name);
+  } else {
+    Log::Info("Sound device open (driver \"{}\")", name);
+  }
+  Mix_AllocateChannels(CHANNELS);
+  Mix_ReserveChannels(MUSIC_CHANNEL + 1);
+  Mix_GroupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
+  StartMusicChannel();  // music asked for before the device opened
+  return true;
+}
+
+void SoundManager::Shutdown() {
+  State& s = S();
+  if (s.open) {
+    Mix_HaltChannel(-1);
+    ReleaseAllDecodedClips();
+    Mix_CloseAudio();
+    if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  s.open = false;
+  s.ownsAudioSubsystem = false;
+  s.triedInit = false;
+  s.music.reset();
+}
+
+bool SoundManager::IsOpen() {
+  return S().open;
+}
+
+void SoundManager::PlayMusic(const AudioClipPtr& clip, float volume) {
+  State& s = S();
+  if (!clip) {
+    Log::Warning("PlayMusic without a clip: ignored");
+    return;
+  }
+  s.musicVolume = Clamp01(volume);
+  if (s.music == clip && !s.restartSameMusic) {
+    if (s.open) Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+    return;
+  }
+  if (s.open) Mix_HaltChannel(MUSIC_CHANNEL);
+  s.music = clip;
+  ++s.musicStarts;
+  StartMusicChannel();
+}
+
+void SoundManager::StopMusic() {
+  State& s = S();
+  if (s.open) Mix_HaltChannel(MUSIC_CHANNEL);
+  s.music.reset();
+}
+
+const AudioClipPtr& SoundManager::CurrentMusic() {
+  return S().music;
+}
+
+int SoundManager::MusicStarts() {
+  return S().musicStarts;
+}
+
+void SoundManager::SetRestartSameMusic(bool restart) {
+  S().restartSameMusic = restart;
+}
+
+void SoundManager::PlayOneShot(const AudioClipPtr& clip, float volume) {
+  PlayOn(clip, volume, false);
+}
+
+void SoundManager::PlayUiOneShot(const AudioClipPtr& clip, float volume) {
+  PlayOn(clip, volume, true);
+}
+
+void SoundManager::PlayOn(const AudioClipPtr& clip, float volume, bool ui) {
+  State& s = S();
+  if (!clip) {
+    Log::Warning("PlaySound without a clip: ignored");
+    return;
+  }
+  if (!s.open) return;
+  Mix_Chunk* chunk = clip->Chunk();
+  if (!chunk) return;
+  const int channel = FreeEffectChannel();
+  if (channel <= MUSIC_CHANNEL || channel >= CHANNELS) return;
+  s.channels[channel] = {Clamp01(volume), ui};
+  Mix_Volume(channel, MixVolume(s.channels[channel].volume * (ui ? s.uiFactor : s.soundFactor)));
+  Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SoundManager::ApplyVolumes() {
+  State& s = S();
+  if (!s.open) return;
+  Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+  for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
+    const ChannelUse& use = s.channels[c];
+    Mix_Volume(c, MixVolume(use.volume * (use.ui ? s.uiFactor : s.soundFactor)));
+  }
+}
+
+void SoundManager::SetMusicVolume(float factor) {
+  S().musicFactor = Clamp01(factor);
+  ApplyVolumes();
+}
+
+void SoundManager::SetSoundVolume(float factor) {
+  S().soundFactor = Clamp01(factor);
+  ApplyVolumes();
+}
+
+void SoundManager::SetUiVolume(float factor) {
+  S().uiFactor = Clamp01(factor);
+  ApplyVolumes();
+}
+
+float SoundManager::MusicVolume() {
+  return S().musicFactor;
+}
+
+float SoundManager::SoundVolume() {
+  return S().soundFactor;
+}
+
+float SoundManager::UiVolume() {
+  return S().uiFactor;
+}
+
+int SoundManager::MusicChannelVolume() {
+  return S().open ? Mix_Volume(MUSIC_CHANNEL, -1) : 0;
+}
+
+}  // namespace engine

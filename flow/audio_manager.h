@@ -1,0 +1,46 @@
+// The game's one way to play sounds. It starts the background music once and turns the player's
+// music and sound switches into the sound manager's volumes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "framework/singleton.h"
+
+class AudioManager : public Kandor::Singleton<AudioManager> {
+ public:
+  engine::AudioClipPtr backgroundMusic;
+  engine::AudioClipPtr buttonClick;
+  engine::AudioClipPtr win;
+  engine::AudioClipPtr lose;
+  engine::AudioClipPtr reward;
+  engine::AudioClipPtr levelUp;
+  std::vector<engine::AudioClipPtr> hitSounds;
+  std::vector<engine::AudioClipPtr> dieSounds;
+
+  // Sets up the music and the volumes; only the first call does anything.
+  void Init();
+  // Fills every clip field from the game's clip folder.
+  void LoadClips();
+
+  static void SetMusic(bool enabled);
+  static void SetSound(bool enabled);
+  static void PlaySound(const engine::AudioClipPtr& audioClip, float volume = 1);
+  static void PlayClick();
+
+  // Uniformly chosen; null (and an error line) when the content gave none.
+  engine::AudioClipPtr GetRandomHitSound() const;
+  engine::AudioClipPtr GetRandomDieSound() const;
+
+  // A clip of the game's clip folder by name, e.g. the rigs' "sword_swing" or "heavy_slam".
+  static engine::AudioClipPtr Clip(const std::string& name);
+
+  bool IsInitialized() const { return isInitialized; }
+
+ protected:
+  void Start() override;
+
+ private:
+  bool isInitialized = false;
+};
