@@ -55,37 +55,59 @@ TEST_P(StockMeshTest, TrianglesFaceAlongTheirNormalsAndFillTheBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, StockMeshTest,
-    testing::Values(MeshCase{"box",
-                             [] {
-                               return MeshFactory::Box({2, 1, 4});
-                             },
-                             {-1, -0.5f, -2},
-                             {1, 0.5f, 2}},
-                    MeshCase{"quad",
-                             [] {
-                               return MeshFactory::Quad({3, 5});
-                             },
-                             {-1.5f, 0, -2.5f},
-                             {1.5f, 0, 2.5f}},
-                    MeshCase{"tile",
-                             [] {
-                               return MeshFactory::RoundedTile({0.9f, 0.2f, 0.8f}, 0.07f, 4);
-                             },
-                             {-0.45f, 0, -0.4f},
-                             {0.45f, 0.2f, 0.4f}},
-                    MeshCase{"coarse tile",
-                             [] {
-                               return MeshFactory::RoundedTile({1, 1, 1}, 0.2f, 1);
-                             },
-                             {-0.5f, 0, -0.5f},
-                             {0.5f, 1, 0.5f}},
-                    // A radius larger than the tile allows is limited to half its narrowest side.
-                    MeshCase{"over-rounded tile",
-                             [] {
-                               return MeshFactory::RoundedTile({1, 0.3f, 2}, 5.0f, 3);
-                             },
-                             {-0.5f, 0, -1},
-                             {0.5f, 0.3f, 1}}),
+    testing::Values(
+        MeshCase{"box",
+                 [] {
+                   return MeshFactory::Box({2, 1, 4});
+                 },
+                 {-1, -0.5f, -2},
+                 {1, 0.5f, 2}},
+        MeshCase{"quad",
+                 [] {
+                   return MeshFactory::Quad({3, 5});
+                 },
+                 {-1.5f, 0, -2.5f},
+                 {1.5f, 0, 2.5f}},
+        MeshCase{"tile",
+                 [] {
+                   return MeshFactory::RoundedTile({0.9f, 0.2f, 0.8f}, 0.07f, 4);
+                 },
+                 {-0.45f, 0, -0.4f},
+                 {0.45f, 0.2f, 0.4f}},
+        MeshCase{"coarse tile",
+                 [] {
+                   return MeshFactory::RoundedTile({1, 1, 1}, 0.2f, 1);
+                 },
+                 {-0.5f, 0, -0.5f},
+                 {0.5f, 1, 0.5f}},
+        // A radius larger than the tile allows is limited to half its narrowest side.
+        MeshCase{"over-rounded tile",
+                 [] {
+                   return MeshFactory::RoundedTile({1, 0.3f, 2}, 5.0f, 3);
+                 },
+                 {-0.5f, 0, -1},
+                 {0.5f, 0.3f, 1}},
+        MeshCase{"sphere",
+                 [] { return MeshFactory::Sphere(0.5f, 12, 8); },
+                 {-0.5f, -0.5f, -0.5f},
+                 {0.5f, 0.5f, 0.5f}},
+        MeshCase{"cylinder",
+                 [] { return MeshFactory::Cylinder(0.5f, 0.5f, 2, 8); },
+                 {-0.5f, -1, -0.5f},
+                 {0.5f, 1, 0.5f}},
+        MeshCase{"cone", [] { return MeshFactory::Cone(1, 3, 4); }, {-1, -1.5f, -1}, {1, 1.5f, 1}},
+        MeshCase{"capsule",
+                 [] { return MeshFactory::Capsule(0.25f, 1, 8); },
+                 {-0.25f, -0.5f, -0.25f},
+                 {0.25f, 0.5f, 0.25f}},
+        MeshCase{"torus",
+                 [] { return MeshFactory::Torus(1, 0.25f, 12, 8); },
+                 {-1.25f, -0.25f, -1.25f},
+                 {1.25f, 0.25f, 1.25f}},
+        MeshCase{"gem",
+                 [] { return MeshFactory::Gem(0.5f, 2, 4); },
+                 {-0.5f, -1, -0.5f},
+                 {0.5f, 1, 0.5f}}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {
@@ -93,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Winding follows the normals, so inward normals would turn a whole primitive inside out without
+// the table above noticing; on a convex shape every normal must point away from the centre.
+TEST(RoundPrimitiveTest, NormalsOfConvexPrimitivesPointOutwards) {
+  for (MeshPtr mesh :
+       {MeshFactory::Sphere(1, 8, 6), MeshFactory::Cylinder(1, 0.5f, 1, 6),
+        MeshFactory::Cone(1, 1, 5), MeshFactory::Capsule(0.3f, 2, 8), MeshFactory::Gem(1, 1, 6)}) {
+    for (const Vertex& v : mesh->Vertices()) {
+      if (glm::length(v.position) < 1e-6f) continue;
+      EXPECT_GT(glm::dot(v.normal, v.position), 0.0f);
+    }
+  }
+}
 
 TEST(RoundedTileTest, TopIsFlatInsideTheBevelAndRoundedAtTheEdge) {
   MeshPtr tile = MeshFactory::RoundedTile({1, 0.2f, 1}, 0.1f, 4);
