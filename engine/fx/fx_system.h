@@ -1,0 +1,31 @@
+// The effects of one world: every enabled particle system and trail, in the order they were
+// enabled, advanced in the world's animation slot. Made the first time an effect is enabled in a
+// world.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class ParticleSystem;
+class TrailRenderer;
+
+class FxSystem {
+ public:
+  static FxSystem& ForCurrentWorld();
+  static FxSystem* FindForCurrentWorld();
+
+  void Add(ParticleSystem& system);
+  void Remove(ParticleSystem& system);
+  void Add(TrailRenderer& trail);
+  void Remove(TrailRenderer& trail);
+
+  // One frame on scaled time.
+  void Advance();
+
+ private:
+  std::vector<ParticleSystem*> systems_;
+  std::vector<TrailRenderer*> trails_;
+};
+
+}  // namespace engine

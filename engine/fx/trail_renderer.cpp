@@ -1,0 +1,53 @@
+#include "engine/fx/trail_renderer.h"
+
+#include "engine/core/transform.h"
+#include "engine/fx/fx_system.h"
+
+namespace engine {
+namespace {
+
+// Points kept at most, so a trail with a long time on a fast object stays cheap to draw.
+constexpr std::size_t MAX_POINTS = 256;
+
+}  // namespace
+
+void TrailRenderer::OnEnable() {
+  // A pooled or re-shown object starts a new ribbon instead of joining where it was hidden.
+  points_.clear();
+  headIsLoose_ = false;
+  FxSystem::ForCurrentWorld().Add(*this);
+}
+
+void TrailRenderer::OnDisable() {
+  if (FxSystem* fx = FxSystem::FindForCurrentWorld()) fx->Remove(*this);
+  points_.clear();
+}
+
+void TrailRenderer::OnDestroy() {
+  if (FxSystem* fx = FxSystem::FindForCurrentWorld()) fx->Remove(*this);
+}
+
+void TrailRenderer::Sample(float now) {
+  while (!points_.empty() && now - points_.front().birth > time) points_.pop_front();
+  if (points_.empty()) headIsLoose_ = false;
+  if (!emitting) return;
+  Vector3 here = transform().position();
+  if (headIsLoose_) {
+    // The head follows the object; it is left behind as a fixed point once far enough from the one
+    // before it.
+    Point& head = points_.back();
+    head.position = here;
+    head.birth = now;
+    if (points_.size() >= 2) {
+      Vector3 step = here - points_[points_.size() - 2].position;
+      if (glm::dot(step, step) >= minVertexDistance * minVertexDistance) headIsLoose_ = false;
+    }
+  }
+  if (!headIsLoose_) {
+    points_.push_back({here, now});
+    headIsLoose_ = true;
+  }
+  while (points_.size() > MAX_POINTS) points_.pop_front();
+}
+
+}  // namespace engine

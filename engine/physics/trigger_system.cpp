@@ -1,0 +1,116 @@
+#include "engine/physics/trigger_system.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/guard.h"
+#include "engine/core/world.h"
+#include "engine/physics/trigger_volume.h"
+
+namespace engine {
+namespace {
+
+// The system lives in the closure the world keeps, so it dies with its world; this map only finds
+// it again. A world made later at the same address finds an expired entry and gets a new system.
+std::unordered_map<const World*, std::weak_ptr<TriggerSystem>>& Systems() {
+  static std::unordered_map<const World*, std::weak_ptr<TriggerSystem>> systems;
+  return systems;
+}
+
+std::uint64_t PairKey(const TriggerVolume& a, const TriggerVolume& b) {
+  return (static_cast<std::uint64_t>(a.sequence()) << 32) | b.sequence();
+}
+
+}  // namespace
+
+TriggerSystem* TriggerSystem::FindForCurrentWorld() {
+  if (!World::HasCurrent()) return nullptr;
+  auto& systems = Systems();
+  auto found = systems.find(&World::Current());
+  if (found == systems.end()) return nullptr;
+  std::shared_ptr<TriggerSystem> system = found->second.lock();
+  if (!system) systems.erase(found);
+  // The world holds the other owner for as long as it runs its systems.
+  return system.get();
+}
+
+TriggerSystem& TriggerSystem::ForCurrentWorld() {
+  if (TriggerSystem* system = FindForCurrentWorld()) return *system;
+  World& world = World::Current();
+  auto system = std::make_shared<TriggerSystem>();
+  Systems()[&world] = system;
+  world.AddSystem(World::Phase::FixedTickContacts, [system] { system->Tick(); });
+  return *system;
+}
+
+void TriggerSystem::Add(TriggerVolume& volume) {
+  auto at = std::lower_bound(
+      volumes_.begin(), volumes_.end(), &volume,
+      [](const TriggerVolume* a, const TriggerVolume* b) { return a->sequence() < b->sequence(); });
+  if (at != volumes_.end() && *at == &volume) return;
+  volumes_.insert(at, &volume);
+}
+
+void TriggerSystem::Remove(TriggerVolume& volume) {
+  auto at = std::find(volumes_.begin(), volumes_.end(), &volume);
+  if (at == volumes_.end()) return;
+  volumes_.erase(at);
+  // Enabled again while still overlapping, the pair reports a new enter.
+  std::erase_if(touching_, [&](std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32) == volume.sequence() ||
+           static_cast<std::uint32_t>(key) == volume.sequence();
+  });
+}
+
+bool TriggerSystem::Takes(const TriggerVolume& volume) {
+  const GameObject& object = volume.gameObject();
+  return object.activeInHierarchy() && !object.isDestroying();
+}
+
+void TriggerSystem::Tick() {
+  // Handlers may enable, disable or create volumes; this tick works on the volumes it started with
+  // and asks again before each report whether both still take part.
+  std::vector<TriggerVolume*> volumes;
+  std::vector<TriggerVolume::WorldShape> shapes;
+  volumes.reserve(volumes_.size());
+  shapes.reserve(volumes_.size());
+  for (TriggerVolume* v : volumes_) {
+    if (!Takes(*v)) continue;
+    volumes.push_back(v);
+    shapes.push_back(v->InWorld());
+  }
+  std::unordered_set<std::uint64_t> touching;
+  std::vector<std::pair<TriggerVolume*, TriggerVolume*>> entered;
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    for (std::size_t j = i + 1; j < volumes.size(); ++j) {
+      if (&volumes[i]->gameObject() == &volumes[j]->gameObject()) continue;
+      if (!TriggerVolume::Overlap(shapes[i], shapes[j])) continue;
+      std::uint64_t key = PairKey(*volumes[i], *volumes[j]);
+      touching.insert(key);
+      if (!touching_.contains(key)) entered.emplace_back(volumes[i], volumes[j]);
+    }
+  }
+  touching_ = std::move(touching);
+  for (auto [a, b] : entered) {
+    if (!Takes(*a) || !Takes(*b)) continue;
+    if (!touching_.contains(PairKey(*a, *b))) continue;  // a handler disabled one of them
+    // Both sides hear of the contact even when the first one's handler destroys its object (an
+    // arrow that ends on the hit).
+    Report(*a, *b);
+    Report(*b, *a);
+  }
+}
+
+void TriggerSystem::Report(TriggerVolume& self, TriggerVolume& other) {
+  GameObject& object = self.gameObject();
+  GameObject& otherObject = other.gameObject();
+  // A handler may add components to the object; those hear of the next contact, not this one.
+  std::vector<Component*> listeners;
+  for (const auto& c : object.components()) listeners.push_back(c.get());
+  for (Component* c : listeners) {
+    if (!c->isAwake()) continue;
+    Guarded("OnTriggerEnter", c, [&] { c->OnTriggerEnter(otherObject); });
+  }
+}
+
+}  // namespace engine
