@@ -1,0 +1,350 @@
+#include "engine/anim/animator.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/anim/animation_system.h"
+#include "engine/core/guard.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+const char* TypeName(AnimatorParameterType type) {
+  switch (type) {
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
+  }
+  return "?";
+}
+
+void CollectNodes(GameObject& node, std::map<std::string, GameObject*>& byName) {
+  byName.emplace(node.name(), &node);  // the first in depth-first order keeps a shared name
+  for (GameObject* child : node.children()) CollectNodes(*child, byName);
+}
+
+}  // namespace
+
+void Animator::Awake() {
+  AnimationSystem::Register(World::Current(), *this);
+}
+
+bool Animator::Alive() const {
+  return gameObject().activeInHierarchy() && !gameObject().isDestroying();
+}
+
+bool Animator::EnsureContext() {
+  if (controller.get() == bound_ && bound_) return true;
+  if (bound_ && current_ >= 0) ExitState(current_);
+  keepAlive_ = controller;
+  bound_ = controller.get();
+  values_.clear();
+  states_.clear();
+  bindings_.clear();
+  shown_.clear();
+  nodesBound_ = false;
+  current_ = -1;
+  stateElapsed_ = 0;
+  fading_ = false;
+  if (!bound_) return false;
+  for (const AnimatorParameter& p : bound_->parameters) values_.push_back(p.defaultValue);
+  states_.resize(bound_->states.size());
+  for (std::size_t i = 0; i < bound_->states.size(); ++i) {
+    for (const StateMachineBehaviourFactory& make : bound_->states[i].behaviours) {
+      std::unique_ptr<StateMachineBehaviour> hook;
+      Guarded("state hook creation", this, [&] { hook = make(); });
+      if (hook) states_[i].hooks.push_back(std::move(hook));
+    }
+  }
+  return true;
+}
+
+void Animator::BindNodes() {
+  GameObject* root = gameObject().FindChild("root");
+  if (!root) {
+    if (!loggedNoRoot_) {
+      Log::Warning("Animator on \"{}\": no child named \"root\"; its poses are not written",
+                   gameObject().name());
+      loggedNoRoot_ = true;
+    }
+    return;
+  }
+  std::map<std::string, GameObject*> byName;
+  CollectNodes(*root, byName);
+  std::map<GameObject*, int> bindingOf;
+  std::set<std::string> reported;
+  for (std::size_t s = 0; s < bound_->states.size(); ++s) {
+    const AnimatorState& state = bound_->states[s];
+    std::vector<int>& map = states_[s].trackToBinding;
+    map.assign(state.clip ? state.clip->tracks.size() : 0, -1);
+    for (std::size_t t = 0; t < map.size(); ++t) {
+      const std::string& node = state.clip->tracks[t].node;
+      const auto found = byName.find(node);
+      if (found == byName.end()) {
+        if (reported.insert(state.clip->name + "/" + node).second) {
+          Log::Error("Animator on \"{}\": node \"{}\" of clip \"{}\" not found under \"root\"",
+                     gameObject().name(), node, state.clip->name);
+        }
+        continue;
+      }
+      auto [it, added] = bindingOf.emplace(found->second, static_cast<int>(bindings_.size()));
+      if (added) {
+        const Transform& tr = found->second->transform();
+        bindings_.push_back({Ref<GameObject>(found->second),
+                             {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+      }
+      map[t] = it->second;
+    }
+  }
+  shown_.clear();
+  for (const Binding& b : bindings_) shown_.push_back(b.rest);
+  nodesBound_ = true;
+}
+
+int Animator::ParameterIndex(const std::string& name, AnimatorParameterType type,
+                             const char* call) {
+  if (!EnsureContext()) {
+    Log::Warning("Animator on \"{}\": {}(\"{}\") without a controller", gameObject().name(), call,
+                 name);
+    return -1;
+  }
+  const int i = bound_->FindParameter(name);
+  if (i < 0) {
+    Log::Warning("Animator on \"{}\": {}(\"{}\"): controller \"{}\" has no such parameter",
+                 gameObject().name(), call, name, bound_->name);
+    return -1;
+  }
+  if (bound_->parameters[i].type != type) {
+    Log::Warning("Animator on \"{}\": {}(\"{}\"): the parameter is a {}", gameObject().name(), call,
+                 name, TypeName(bound_->parameters[i].type));
+    return -1;
+  }
+  return i;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Int, "SetInteger");
+  if (i >= 0) values_[i] = static_cast<float>(value);
+}
+int Animator::GetInteger(const std::string& name) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Int, "GetInteger");
+  return i >= 0 ? static_cast<int>(std::lround(values_[i])) : 0;
+}
+void Animator::SetBool(const std::string& name, bool value) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Bool, "SetBool");
+  if (i >= 0) values_[i] = value ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(const std::string& name) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Bool, "GetBool");
+  return i >= 0 && values_[i] != 0;
+}
+void Animator::SetFloat(const std::string& name, float value) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Float, "SetFloat");
+  if (i >= 0) values_[i] = std::isfinite(value) ? value : 0.0f;
+}
+float Animator::GetFloat(const std::string& name) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Float, "GetFloat");
+  return i >= 0 ? values_[i] : 0.0f;
+}
+void Animator::SetTrigger(const std::string& name) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Trigger, "SetTrigger");
+  if (i >= 0) values_[i] = 1;
+}
+void Animator::ResetTrigger(const std::string& name) {
+  const int i = ParameterIndex(name, AnimatorParameterType::Trigger, "ResetTrigger");
+  if (i >= 0) values_[i] = 0;
+}
+
+void Animator::Play(const std::string& stateName) {
+  if (!EnsureContext()) {
+    Log::Warning("Animator on \"{}\": Play(\"{}\") without a controller", gameObject().name(),
+                 stateName);
+    return;
+  }
+  const int state = bound_->FindState(stateName);
+  if (state < 0) {
+    Log::Warning("Animator on \"{}\": Play(\"{}\"): controller \"{}\" has no such state",
+                 gameObject().name(), stateName, bound_->name);
+    return;
+  }
+  if (current_ >= 0) ExitState(current_);
+  fading_ = false;
+  EnterState(state);
+}
+
+std::string Animator::CurrentStateName() {
+  if (!EnsureContext() || current_ < 0) return {};
+  return bound_->states[current_].name;
+}
+
+float Animator::NormalizedTime() const {
+  if (!bound_ || current_ < 0) return 0;
+  const float length = bound_->states[current_].Length();
+  return length > 0 ? stateElapsed_ / length : 0.0f;
+}
+
+void Animator::EnterState(int state) {
+  current_ = state;
+  stateElapsed_ = 0;
+  for (auto& hook : states_[state].hooks) {
+    Guarded("OnStateEnter", this, [&] { hook->OnStateEnter(*this); });
+  }
+}
+
+void Animator::ExitState(int state) {
+  for (auto& hook : states_[state].hooks) {
+    Guarded("OnStateExit", this, [&] { hook->OnStateExit(*this); });
+  }
+}
+
+void Animator::TickHooks(int state, float deltaTime) {
+  for (auto& hook : states_[state].hooks) {
+    Guarded("OnStateUpdate", this, [&] { hook->OnStateUpdate(*this, deltaTime); });
+  }
+}
+
+bool Animator::ConditionHolds(const AnimatorCondition& c) const {
+  if (c.parameter < 0 || c.parameter >= static_cast<int>(values_.size())) return false;
+  const float v = values_[c.parameter];
+  switch (c.mode) {
+    case AnimatorConditionMode::If:
+      return v != 0;
+    case AnimatorConditionMode::IfNot:
+      return v == 0;
+    case AnimatorConditionMode::Greater:
+      return v > c.threshold;
+    case AnimatorConditionMode::Less:
+      return v < c.threshold;
+    case AnimatorConditionMode::Equals:
+      return std::lround(v) == std::lround(c.threshold);
+    case AnimatorConditionMode::NotEqual:
+      return std::lround(v) != std::lround(c.threshold);
+  }
+  return false;
+}
+
+bool Animator::ExitTimePassed(const AnimatorTransition& t, float prevElapsed) const {
+  if (!t.exitTime) return true;
+  const AnimatorState& state = bound_->states[current_];
+  const float length = state.Length();
+  if (length <= 0) return stateElapsed_ > 0 || *t.exitTime <= 0;
+  const float now = stateElapsed_ / length;
+  const float exit = *t.exitTime;
+  if (!state.Loops() || exit >= 1) return now >= exit;
+  // Below 1 on a looping state the exit point comes round once a cycle: the condition has to
+  // hold on a step that passes it.
+  const float before = prevElapsed / length;
+  const float cycle = std::floor(now - exit);
+  const float crossing = cycle + exit;
+  return crossing >= before && crossing <= now;
+}
+
+bool Animator::TryTransitions(float prevElapsed) {
+  for (const AnimatorTransition& t : bound_->transitions) {
+    const bool any = t.from == AnimatorTransition::ANY_STATE;
+    if (!any && t.from != current_) continue;
+    if (any && t.to == current_ && !t.canTransitionToSelf) continue;
+    bool holds = true;
+    for (const AnimatorCondition& c : t.conditions) holds = holds && ConditionHolds(c);
+    if (!holds || !ExitTimePassed(t, prevElapsed)) continue;
+    for (const AnimatorCondition& c : t.conditions) {
+      if (c.parameter >= 0 &&
+          bound_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+        values_[c.parameter] = 0;  // a trigger is spent by the transition it fires
+    }
+    ExitState(current_);
+    if (t.duration > 0 && nodesBound_) {
+      fading_ = true;
+      fadeTime_ = 0;
+      fadeDuration_ = t.duration;
+      fadePose_ = shown_;
+    } else {
+      fading_ = false;
+    }
+    EnterState(t.to);
+    return true;
+  }
+  return false;
+}
+
+void Animator::DeliverEvents(int state, float from, float to) {
+  const AnimatorState& s = bound_->states[state];
+  if (!s.clip) return;
+  // Copied: a handler may replace the controller, and with it the clip this walks.
+  const AnimationClipPtr clip = s.clip;
+  ClipSampler::ForEachEvent(*clip, s.Loops(), from, to, [&](const AnimationEvent& e) {
+    // By index: a handler may add components to the object.
+    const auto& components = gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      if (!Alive()) return;  // a handler hid or destroyed the object: the rest is dropped
+      Component* c = components[i].get();
+      Guarded("OnAnimationEvent", c, [&] { c->OnAnimationEvent(e.name); });
+    }
+  });
+}
+
+void Animator::Step(float deltaTime) {
+  if (!EnsureContext() || bound_->states.empty() || !Alive()) return;
+  if (!nodesBound_) BindNodes();
+  if (current_ < 0)
+    EnterState(std::clamp(bound_->defaultState, 0, static_cast<int>(bound_->states.size()) - 1));
+  const float step = std::isfinite(deltaTime * speed) ? deltaTime * speed : 0.0f;
+  const int state = current_;
+  const float stateStep = step * bound_->states[state].speed;
+  const float prevElapsed = stateElapsed_;
+  stateElapsed_ += stateStep;
+  if (stateStep > 0) DeliverEvents(state, prevElapsed, stateElapsed_);
+  // A handler may have swapped the controller or hidden the object.
+  if (bound_ != controller.get() || !Alive() || current_ != state) return;
+  if (fading_) {
+    fadeTime_ += step;
+    if (fadeTime_ >= fadeDuration_) fading_ = false;
+  }
+  TryTransitions(prevElapsed);
+  TickHooks(current_, step);
+  WritePose();
+}
+
+void Animator::WritePose() {
+  if (!nodesBound_ || bound_ != controller.get() || current_ < 0) return;
+  const AnimatorState& state = bound_->states[current_];
+  std::vector<LocalPose> pose;
+  pose.reserve(bindings_.size());
+  for (const Binding& b : bindings_) pose.push_back(b.rest);
+  if (state.clip) {
+    const float t = ClipSampler::ClipTime(*state.clip, stateElapsed_, state.Loops());
+    ClipSampler::SampleClip(*state.clip, t, samples_);
+    const std::vector<int>& map = states_[current_].trackToBinding;
+    for (std::size_t i = 0; i < samples_.size() && i < map.size(); ++i) {
+      if (map[i] < 0) continue;
+      LocalPose& p = pose[map[i]];
+      const TrackSample& s = samples_[i];
+      if (s.hasPosition) p.position = s.position;
+      if (s.hasRotation) p.rotation = s.rotation;
+      if (s.hasScale) p.scale = s.scale;
+    }
+  }
+  if (fading_ && fadePose_.size() == pose.size()) {
+    const float w = fadeDuration_ > 0 ? fadeTime_ / fadeDuration_ : 1.0f;
+    for (std::size_t i = 0; i < pose.size(); ++i)
+      pose[i] = LocalPose::Blend(fadePose_[i], pose[i], w);
+  }
+  for (std::size_t i = 0; i < pose.size(); ++i) {
+    GameObject* node = bindings_[i].node.Get();
+    if (!node) continue;
+    node->transform().SetLocalPosition(pose[i].position);
+    node->transform().SetLocalRotation(pose[i].rotation);
+    node->transform().SetLocalScale(pose[i].scale);
+  }
+  shown_ = std::move(pose);
+}
+
+}  // namespace engine

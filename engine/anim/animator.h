@@ -1,0 +1,98 @@
+// Plays an AnimatorController on its object: keeps the parameter values, the current state and its
+// time, the cross-fade and the state hooks of this instance; each animation phase it takes the
+// transitions that hold, delivers the clip events passed to every component of its object
+// (Component::OnAnimationEvent) and writes the pose to the nodes under the child named "root".
+// An object not active in the hierarchy is not animated and receives no events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_sampler.h"
+#include "engine/anim/local_pose.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Animator : public Component {
+ public:
+  // Shared data; replacing it starts the new one afresh at its next step.
+  std::shared_ptr<const AnimatorController> controller;
+  float speed = 1;               // multiplies every state's speed
+  bool useUnscaledTime = false;  // for displays that keep moving while the game is paused
+
+  // Unknown names and parameters of another type are logged (warning) and ignored; getters then
+  // read 0 / false.
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name);
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name);
+  void SetFloat(const std::string& name, float value);
+  float GetFloat(const std::string& name);
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+
+  // Jumps straight to the state, without a transition or cross-fade: the current state's exit
+  // hooks and the new one's enter hooks run inside this call. An unknown name is logged.
+  void Play(const std::string& stateName);
+  // Empty before the first step (or Play) and without a controller.
+  std::string CurrentStateName();
+  // Seconds the current state has played (scaled by the speeds).
+  float CurrentStateTime() const { return stateElapsed_; }
+  // Elapsed / length of the current state, counting loops; 0 for a state of length 0.
+  float NormalizedTime() const;
+  bool IsInTransition() const { return fading_; }
+
+  // One animation step; the animation phase calls it for every active animator. Step(0) writes
+  // the current pose at once (a tool that photographs a model right after Play).
+  void Step(float deltaTime);
+
+ protected:
+  void Awake() override;
+
+ private:
+  struct Binding {
+    Ref<GameObject> node;
+    LocalPose rest;  // the node's pose when bound; written where no clip of the state has keys
+  };
+  struct StateContext {
+    std::vector<std::unique_ptr<StateMachineBehaviour>> hooks;
+    std::vector<int> trackToBinding;  // per track of the state's clip; -1 when not found
+  };
+
+  bool EnsureContext();
+  void BindNodes();
+  int ParameterIndex(const std::string& name, AnimatorParameterType type, const char* call);
+  bool ConditionHolds(const AnimatorCondition& condition) const;
+  // Takes the first transition that holds after the current state played from prevElapsed.
+  bool TryTransitions(float prevElapsed);
+  bool ExitTimePassed(const AnimatorTransition& t, float prevElapsed) const;
+  void EnterState(int state);
+  void ExitState(int state);
+  void DeliverEvents(int state, float from, float to);
+  void TickHooks(int state, float deltaTime);
+  void WritePose();
+  bool Alive() const;
+
+  const AnimatorController* bound_ = nullptr;  // the controller the context below was made for
+  std::shared_ptr<const AnimatorController> keepAlive_;
+  std::vector<float> values_;  // per parameter; triggers and bools as 0 / 1
+  std::vector<StateContext> states_;
+  std::vector<Binding> bindings_;
+  bool nodesBound_ = false;
+  bool loggedNoRoot_ = false;
+  int current_ = -1;
+  float stateElapsed_ = 0;  // clip seconds of the current state
+  // A cross-fade blends from the pose shown when the transition was taken to the new state's.
+  bool fading_ = false;
+  float fadeTime_ = 0;
+  float fadeDuration_ = 0;
+  std::vector<LocalPose> fadePose_;
+  std::vector<LocalPose> shown_;      // the pose last written, per binding
+  std::vector<TrackSample> samples_;  // scratch
+};
+
+}  // namespace engine
