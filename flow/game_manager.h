@@ -1,0 +1,83 @@
+// The controller of the game's flow: sets each level up (map, enemies, the
+// saved army), places the units the player buys, starts the fight, decides the
+// end of a level and pays for it, and moves on to the next level or sets the
+// same one up again. The only code that changes the level and stage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/monster_type.h"
+#include "content/level_resource.h"
+#include "content/monster_resource.h"
+#include "content/serializable_set.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/task.h"
+#include "engine/fx/effect_template.h"
+#include "engine/fx/particle_system.h"
+#include "flow/game_stage.h"
+#include "framework/date_time.h"
+#include "framework/singleton.h"
+
+class Monster;
+
+class GameManager : public Kandor::Singleton<GameManager> {
+public:
+  static constexpr int TARGET_FRAME_RATE = 60;
+  static constexpr float INTERNET_TIME_DELAY = 0.5f;
+  static constexpr std::int64_t FIRST_START_COIN = 1000;
+  static constexpr float WIN_FEEDBACK_DELAY = 1.0f;
+  static constexpr float LOSE_FEEDBACK_DELAY = 1.5f;
+  static constexpr float ENDGAME_POPUP_DELAY = 2.0f;
+  static constexpr int FIRST_LEVEL_WITH_EVENTS = 3;
+  static constexpr float SPAWN_FX_BACK = 0.2f;
+  static constexpr float SPAWN_START_SCALE = 0.2f;
+  static constexpr float SPAWN_SCALE_TIME = 0.4f;
+  static constexpr int LEVELS_PER_MAP = 3;
+
+  SerializableSet excelData;
+  MonsterResource monsterResource;
+  LevelResource levelResource;
+  engine::Ref<engine::GameObject> monsterContainer;
+  engine::EffectTemplate spawnMonsterFx;
+  engine::Ref<engine::ParticleSystem> winFx;
+  std::vector<engine::Ref<engine::GameObject>> maps;
+
+  // An address for this run in place of the build setting's time server; empty
+  // keeps the setting.
+  static inline std::string timeServerOverride;
+
+  int Level() const { return levelIndex + 1; }
+  GameStage Stage() const { return stage; }
+
+  // A bought unit on the first free cell of the player's half, or nullptr when
+  // it is full.
+  Monster *SpawnMonster(MonsterType type, int level);
+  Monster *SpawnMonster(MonsterType type, engine::Vector2Int xzPos, int level,
+                        bool isEnemy);
+  void StartFight();
+  void CheckEndgame();
+  void NextLevel();
+  void RetryLevel();
+
+  // The map shown for a level index among m maps.
+  static int MapIndexFor(int levelIndex, int mapCount);
+  // "2024-03-01 09:30:00" for a tick count of the profile.
+  static std::string FormatTicks(std::int64_t ticks);
+
+protected:
+  void Awake() override;
+  void Start() override;
+
+private:
+  engine::Task StartTask();
+  void InitLevel(bool onStart);
+  engine::Task InitLevelTask(bool onStart);
+  void ShowMap(int index);
+
+  int levelIndex = 0;
+  GameStage stage = GameStage::Prepare;
+  engine::TaskHandle initLevelTask;
+};
