@@ -103,7 +103,7 @@ void ReadBehaviours(const json& state, AnimatorControllerBuilder::StateBuilder& 
   }
 }
 
-void ReadStates(const json& data, const ClipLibrary& clips, AnimatorControllerBuilder& b,
+void ReadStates(const json& data, const AnimationClipLibrary& clips, AnimatorControllerBuilder& b,
                 const std::string& at) {
   const auto list = data.find("states");
   if (list == data.end() || !list->is_array()) {
@@ -186,7 +186,7 @@ void AnimatorControllerLoader::RegisterBehaviour(const std::string& type, Behavi
 }
 
 AnimatorControllerPtr AnimatorControllerLoader::LoadFile(const std::filesystem::path& path,
-                                                         const ClipLibrary& clips) {
+                                                         const AnimationClipLibrary& clips) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Log::Error("Animator controller file {} cannot be read", path.string());
@@ -202,7 +202,8 @@ AnimatorControllerPtr AnimatorControllerLoader::LoadFile(const std::filesystem::
   return FromJson(data, clips, path.string());
 }
 
-AnimatorControllerPtr AnimatorControllerLoader::FromJson(const json& data, const ClipLibrary& clips,
+AnimatorControllerPtr AnimatorControllerLoader::FromJson(const json& data,
+                                                         const AnimationClipLibrary& clips,
                                                          const std::string& where) {
   if (!data.is_object()) {
     Log::Error("Animator controller {} is not an object", where);

@@ -1,7 +1,7 @@
 // Reads an AnimatorController from JSON (format in assets/anim/README.md), its clips by name from a
-// ClipLibrary and its state hooks by type name from the hooks registered here. Whatever is missing
-// (a clip, a hook type, a state named by a transition) is logged with the controller's source and
-// left out.
+// AnimationClipLibrary and its state hooks by type name from the hooks registered here. Whatever is
+// missing (a clip, a hook type, a state named by a transition) is logged with the controller's
+// source and left out.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/anim/animation_clip_library.h"
 #include "engine/anim/animator_controller.h"
-#include "engine/anim/clip_library.h"
 
 namespace engine {
 
@@ -25,8 +25,9 @@ class AnimatorControllerLoader {
 
   // nullptr when the file cannot be read or is not a controller object.
   static AnimatorControllerPtr LoadFile(const std::filesystem::path& path,
-                                        const ClipLibrary& clips);
-  static AnimatorControllerPtr FromJson(const nlohmann::json& data, const ClipLibrary& clips,
+                                        const AnimationClipLibrary& clips);
+  static AnimatorControllerPtr FromJson(const nlohmann::json& data,
+                                        const AnimationClipLibrary& clips,
                                         const std::string& where);
 };
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class ClipLibrary {
+class AnimationClipLibrary {
  public:
   // Adds every clip of the file; returns how many were added.
   int LoadFile(const std::filesystem::path& path);

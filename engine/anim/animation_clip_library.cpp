@@ -1,4 +1,4 @@
-#include "engine/anim/clip_library.h"
+#include "engine/anim/animation_clip_library.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-int ClipLibrary::LoadFile(const std::filesystem::path& path) {
+int AnimationClipLibrary::LoadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Log::Error("Clip file {} cannot be read; its clips are missing", path.string());
@@ -20,7 +20,7 @@ int ClipLibrary::LoadFile(const std::filesystem::path& path) {
   return LoadText(text.str(), path.string());
 }
 
-int ClipLibrary::LoadText(const std::string& text, const std::string& where) {
+int AnimationClipLibrary::LoadText(const std::string& text, const std::string& where) {
   nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   if (document.is_discarded()) {
     Log::Error("Clip file {} is not valid JSON; its clips are missing", where);
@@ -29,7 +29,7 @@ int ClipLibrary::LoadText(const std::string& text, const std::string& where) {
   return AddDocument(document, where);
 }
 
-int ClipLibrary::AddDocument(const nlohmann::json& document, const std::string& where) {
+int AnimationClipLibrary::AddDocument(const nlohmann::json& document, const std::string& where) {
   if (document.is_object() && document.contains("clips")) {
     const nlohmann::json& list = document["clips"];
     if (!list.is_array()) {
@@ -53,7 +53,7 @@ int ClipLibrary::AddDocument(const nlohmann::json& document, const std::string& 
   return 0;
 }
 
-void ClipLibrary::Add(AnimationClipPtr clip) {
+void AnimationClipLibrary::Add(AnimationClipPtr clip) {
   if (!clip) return;
   if (clips_.count(clip->name)) {
     Log::Warning("Clip \"{}\" read again; the later one replaces the earlier", clip->name);
@@ -61,19 +61,19 @@ void ClipLibrary::Add(AnimationClipPtr clip) {
   clips_[clip->name] = std::move(clip);
 }
 
-AnimationClipPtr ClipLibrary::Find(const std::string& name) const {
+AnimationClipPtr AnimationClipLibrary::Find(const std::string& name) const {
   const auto it = clips_.find(name);
   return it == clips_.end() ? nullptr : it->second;
 }
 
-AnimationClipPtr ClipLibrary::FindOrLog(const std::string& name,
-                                        const std::string& requestedBy) const {
+AnimationClipPtr AnimationClipLibrary::FindOrLog(const std::string& name,
+                                                 const std::string& requestedBy) const {
   AnimationClipPtr clip = Find(name);
   if (!clip) Log::Error("Clip \"{}\" missing (wanted by {})", name, requestedBy);
   return clip;
 }
 
-std::vector<std::string> ClipLibrary::Names() const {
+std::vector<std::string> AnimationClipLibrary::Names() const {
   std::vector<std::string> names;
   for (const auto& [name, clip] : clips_) names.push_back(name);
   return names;
