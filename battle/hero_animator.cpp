@@ -1,0 +1,51 @@
+#include "battle/hero_animator.h"
+
+#include "battle/hero_action_type.h"
+#include "engine/anim/animator_controller_builder.h"
+
+namespace {
+
+struct StateSpec {
+  HeroActionType stage;
+  const char* name;
+  engine::AnimationClipPtr HeroAnimator::ClipSet::*clip;
+  const char* suffix;
+  bool loop;
+};
+
+constexpr StateSpec STATES[] = {
+    {HeroActionType::Idle, "Idle", &HeroAnimator::ClipSet::idle, "_idle", true},
+    {HeroActionType::Move, "Move", &HeroAnimator::ClipSet::move, "_move", true},
+    {HeroActionType::Attack, "Attack", &HeroAnimator::ClipSet::attack, "_attack", true},
+    {HeroActionType::Skill, "Skill", &HeroAnimator::ClipSet::skill, "_skill", false},
+    {HeroActionType::Victory, "Victory", &HeroAnimator::ClipSet::victory, "_victory", true},
+    {HeroActionType::Die, "Die", &HeroAnimator::ClipSet::die, "_die", false},
+};
+
+}  // namespace
+
+HeroAnimator::ClipSet HeroAnimator::ClipSet::FromLibrary(
+    const engine::AnimationClipLibrary& library, const std::string& prefix) {
+  ClipSet set;
+  for (const StateSpec& s : STATES) {
+    set.*(s.clip) = library.FindOrLog(
+        prefix + s.suffix, std::string("the hero state \"") + s.name + "\" of \"" + prefix + "\"");
+  }
+  return set;
+}
+
+std::shared_ptr<const engine::AnimatorController> HeroAnimator::MakeController(
+    const ClipSet& clips, const std::string& name) {
+  using engine::AnimatorConditionMode;
+  engine::AnimatorControllerBuilder b(name);
+  b.AddParameter(STAGE_PARAMETER, engine::AnimatorParameterType::Int,
+                 static_cast<float>(HeroActionType::Idle));
+  for (const StateSpec& s : STATES) b.AddState(s.name, clips.*(s.clip)).Loop(s.loop);
+  b.SetDefaultState(HeroActionTypeName(HeroActionType::Idle));
+  for (const StateSpec& s : STATES) {
+    b.AddAnyStateTransition(s.name)
+        .When(STAGE_PARAMETER, AnimatorConditionMode::Equals, static_cast<float>(s.stage))
+        .Duration(FADE_SECONDS);
+  }
+  return b.Build();
+}
