@@ -7,7 +7,11 @@
 namespace engine {
 
 Camera* Camera::main() {
-  return World::HasCurrent() ? World::Current().FindObjectOfType<Camera>() : nullptr;
+  if (!World::HasCurrent()) return nullptr;
+  for (Camera* camera : World::Current().FindObjectsOfType<Camera>()) {
+    if (!camera->rendersToTexture) return camera;
+  }
+  return nullptr;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

@@ -15,8 +15,10 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+  // Draws only into a render target (a raw image on the UI); never the main camera.
+  bool rendersToTexture = false;
 
-  // The first active camera in the current world, or nullptr.
+  // The first active camera in the current world that does not render to a texture, or nullptr.
   static Camera* main();
 
   Matrix4x4 worldToCameraMatrix() const;

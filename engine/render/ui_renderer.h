@@ -1,0 +1,74 @@
+// Draws the screen-space UI over a rendered scene: every root canvas in sortingOrder (its elements
+// depth first in sibling order, so later siblings are on top), the 3D text labels under them, and
+// the raw images, whose source cameras it renders into offscreen targets first. Rounded panels get
+// anti-aliased edges from a signed-distance shader; text comes from a glyph atlas. Reads the scene
+// only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/math.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+
+namespace engine {
+
+class Texture;
+class UiGlyphAtlas;
+struct UiVertex;
+
+class UiRenderer {
+ public:
+  // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
+  // its program does not build.
+  static std::unique_ptr<UiRenderer> Create(std::string* error = nullptr);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Renders the cameras of visible raw images (through renderer), then draws the 3D labels seen
+  // through mainCamera (may be null) and the canvases into target, over what it holds, and
+  // resolves it. The target's size is taken as the screen's.
+  void Draw(Renderer& renderer, RenderTarget& target, const Camera* mainCamera);
+
+ private:
+  struct Batch;
+  struct CachedTexture {
+    GLuint id = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  struct CameraTarget {
+    std::unique_ptr<RenderTarget> target;
+    std::uint64_t lastFrame = 0;
+  };
+
+  explicit UiRenderer(std::unique_ptr<Shader> shader);
+  class Builder;
+  void RenderRawImageCameras(Renderer& renderer);
+  GLuint TextureFor(const Texture& texture);
+  GLuint AtlasTexture();
+  void Flush(const std::vector<UiVertex>& vertices, const std::vector<Batch>& batches,
+             Vector2Int viewport);
+  void DropUnused();
+
+  std::unique_ptr<Shader> shader_;
+  std::unique_ptr<UiGlyphAtlas> atlas_;
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  GLuint whiteTexture_ = 0;
+  GLuint atlasTexture_ = 0;
+  std::uint64_t atlasVersion_ = 0;
+  std::unordered_map<std::uint64_t, CachedTexture> textures_;
+  // Keyed by the raw image's object id index and generation.
+  std::unordered_map<std::uint64_t, CameraTarget> cameraTargets_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine
