@@ -32,20 +32,24 @@ void TrailRenderer::Sample(float now) {
   if (points_.empty()) headIsLoose_ = false;
   if (!emitting) return;
   Vector3 here = transform().position();
-  if (headIsLoose_) {
-    // The head follows the object; it is left behind as a fixed point once far enough from the one
-    // before it.
-    Point& head = points_.back();
-    head.position = here;
-    head.birth = now;
-    if (points_.size() >= 2) {
-      Vector3 step = here - points_[points_.size() - 2].position;
-      if (glm::dot(step, step) >= minVertexDistance * minVertexDistance) headIsLoose_ = false;
-    }
-  }
-  if (!headIsLoose_) {
+  if (points_.empty()) {
     points_.push_back({here, now});
-    headIsLoose_ = true;
+    headIsLoose_ = false;
+    return;
+  }
+  if (headIsLoose_) {
+    // The head follows the object and is left behind as a fixed point once far enough from the one
+    // before it, so a slow swing does not lay a point every frame.
+    points_.back() = {here, now};
+    Vector3 step = here - points_[points_.size() - 2].position;
+    headIsLoose_ = glm::dot(step, step) < minVertexDistance * minVertexDistance;
+  } else {
+    Vector3 step = here - points_.back().position;
+    float moved = glm::dot(step, step);
+    if (moved > 0) {
+      points_.push_back({here, now});
+      headIsLoose_ = moved < minVertexDistance * minVertexDistance;
+    }
   }
   while (points_.size() > MAX_POINTS) points_.pop_front();
 }
