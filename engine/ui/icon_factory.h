@@ -21,7 +21,7 @@ class IconFactory {
   static TexturePtr Lock(int size = DEFAULT_SIZE);
   static TexturePtr Star(int size = DEFAULT_SIZE);
   static TexturePtr Arrow(int size = DEFAULT_SIZE);  // pointing down, e.g. a multiplier marker
-  // A white disc and a white rounded square, for tinting into simple shapes.
+  // A white disc, for tinting into dots and round badges.
   static TexturePtr Circle(int size = DEFAULT_SIZE);
 };
 
