@@ -12,6 +12,9 @@
 namespace engine {
 namespace {
 
+// Elapsed times are sums of float frame steps: ten steps of 0.1 may come to a hair under 1.
+constexpr float TIME_TOLERANCE = 1e-5f;
+
 const char* TypeName(AnimatorParameterType type) {
   switch (type) {
     case AnimatorParameterType::Int:
@@ -238,7 +241,7 @@ bool Animator::ExitTimePassed(const AnimatorTransition& t, float prevElapsed) co
   if (length <= 0) return stateElapsed_ > 0 || *t.exitTime <= 0;
   const float now = stateElapsed_ / length;
   const float exit = *t.exitTime;
-  if (!state.Loops() || exit >= 1) return now >= exit;
+  if (!state.Loops() || exit >= 1) return now + TIME_TOLERANCE >= exit;
   // Below 1 on a looping state the exit point comes round once a cycle: the condition has to
   // hold on a step that passes it.
   const float before = prevElapsed / length;
@@ -306,7 +309,7 @@ void Animator::Step(float deltaTime) {
   if (bound_ != controller.get() || !Alive() || current_ != state) return;
   if (fading_) {
     fadeTime_ += step;
-    if (fadeTime_ >= fadeDuration_) fading_ = false;
+    if (fadeTime_ + TIME_TOLERANCE >= fadeDuration_) fading_ = false;
   }
   TryTransitions(prevElapsed);
   TickHooks(current_, step);

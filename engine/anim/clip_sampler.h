@@ -47,11 +47,14 @@ void ClipSampler::ForEachEvent(const AnimationClip& clip, bool loop, float from,
   if (clip.events.empty() || !(to > from)) return;
   const float length = clip.length;
   if (!loop || length <= 0) {
-    const bool reachedEnd = to >= length;
+    // Past its end a clip that stops there raises nothing more; one of length 0 raises its
+    // events on the first step.
+    // Float steps may fall a hair short of the end: that counts as reaching it.
+    constexpr float tolerance = 1e-5f;
+    if (from + tolerance >= length && !(length <= 0 && from <= 0)) return;
+    const bool reachedEnd = to + tolerance >= length;
     for (const AnimationEvent& e : clip.events) {
-      const bool inWindow = e.time >= from && e.time < to;
-      const bool atEnd = reachedEnd && from < length && e.time >= length;
-      if (e.time >= from && (inWindow || atEnd)) onEvent(e);
+      if (e.time >= from && e.time <= length && (e.time < to || reachedEnd)) onEvent(e);
     }
     return;
   }
