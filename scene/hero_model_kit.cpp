@@ -1,0 +1,151 @@
+#include "scene/hero_model_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/core/transform.h"
+#include "engine/render/mesh_factory.h"
+#include "engine/render/mesh_renderer.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshFactory;
+using engine::MeshPtr;
+using engine::Vector3;
+
+namespace {
+
+// Millimetre keys keep the cache small while every authored size gets its own mesh.
+std::pair<int, int> Key(float a, float b) {
+  return {static_cast<int>(std::lround(a * 1000.0f)), static_cast<int>(std::lround(b * 1000.0f))};
+}
+
+GameObject* Place(GameObject* parent, MeshPtr mesh, Color color, Vector3 position, Vector3 scale,
+                  Vector3 euler) {
+  GameObject* object = GameObject::Create("mesh", parent);
+  object->transform().SetLocalPosition(position);
+  object->transform().SetLocalEulerAngles(euler);
+  object->transform().SetLocalScale(scale);
+  object->AddComponent<engine::MeshRenderer>(std::move(mesh), color);
+  return object;
+}
+
+}  // namespace
+
+const HeroModelKit::RankLook& HeroModelKit::Rank(int rank) {
+  static const std::array<RankLook, RANKS> looks{{
+      {Hex(0x7A5232), Hex(0x4E3420), Hex(0x9AC4D8), 1.00f},  // leather and wood
+      {Hex(0x6E7278), Hex(0x4A4D52), Hex(0x7FB2E0), 1.08f},  // iron
+      {Hex(0xB4BDC8), Hex(0x7E8894), Hex(0x55A8FF), 1.16f},  // steel
+      {Hex(0xC2CAD4), Hex(0xF2BE2E), Hex(0x3DE07A), 1.24f},  // steel and gold
+      {Hex(0x7B44D6), Hex(0xF5C542), Hex(0xFF4FD8), 1.32f},  // violet and gold
+      {Hex(0xFFC22E), Hex(0xFFF1C2), Hex(0xFF3B2E), 1.42f},  // gold
+      {{0.62f, 1.25f, 1.55f, 1}, {1.5f, 1.5f, 1.6f, 1}, {1.4f, 0.9f, 1.8f, 1}, 1.55f},  // crystal
+  }};
+  return looks[static_cast<std::size_t>(std::clamp(rank, 0, RANKS - 1))];
+}
+
+const char* HeroModelKit::RankName(int rank) {
+  static const char* names[RANKS] = {"Novice", "Trained",   "Skilled", "Master",
+                                     "Epic",   "Legendary", "Godlike"};
+  return names[std::clamp(rank, 0, RANKS - 1)];
+}
+
+MeshPtr HeroModelKit::UnitBox() {
+  static MeshPtr mesh = MeshFactory::Box({1, 1, 1});
+  return mesh;
+}
+
+MeshPtr HeroModelKit::UnitSphere() {
+  static MeshPtr mesh = MeshFactory::Sphere(0.5f, 14, 9);
+  return mesh;
+}
+
+MeshPtr HeroModelKit::UnitCylinder() {
+  static MeshPtr mesh = MeshFactory::Cylinder(0.5f, 0.5f, 1.0f, 12);
+  return mesh;
+}
+
+MeshPtr HeroModelKit::UnitCone() {
+  static MeshPtr mesh = MeshFactory::Cone(0.5f, 1.0f, 12);
+  return mesh;
+}
+
+MeshPtr HeroModelKit::UnitGem() {
+  static MeshPtr mesh = MeshFactory::Gem(0.5f, 1.0f, 6);
+  return mesh;
+}
+
+MeshPtr HeroModelKit::CapsuleMesh(float diameter, float length) {
+  static std::map<std::pair<int, int>, MeshPtr> cache;
+  MeshPtr& mesh = cache[Key(diameter, length)];
+  if (!mesh) mesh = MeshFactory::Capsule(diameter * 0.5f, std::max(length, diameter), 10);
+  return mesh;
+}
+
+MeshPtr HeroModelKit::TorusMesh(float radius, float thickness) {
+  static std::map<std::pair<int, int>, MeshPtr> cache;
+  MeshPtr& mesh = cache[Key(radius, thickness)];
+  if (!mesh) mesh = MeshFactory::Torus(radius, thickness * 0.5f, 20, 6);
+  return mesh;
+}
+
+GameObject* HeroModelKit::Node(GameObject* parent, const std::string& name, Vector3 position,
+                               Vector3 euler) {
+  GameObject* node = GameObject::Create(name, parent);
+  node->transform().SetLocalPosition(position);
+  node->transform().SetLocalEulerAngles(euler);
+  return node;
+}
+
+GameObject* HeroModelKit::Box(GameObject* parent, Color color, Vector3 position, Vector3 size,
+                              Vector3 euler) {
+  return Place(parent, UnitBox(), color, position, size, euler);
+}
+
+GameObject* HeroModelKit::Ball(GameObject* parent, Color color, Vector3 position, Vector3 size,
+                               Vector3 euler) {
+  return Place(parent, UnitSphere(), color, position, size, euler);
+}
+
+GameObject* HeroModelKit::Tube(GameObject* parent, Color color, Vector3 position, Vector3 size,
+                               Vector3 euler) {
+  return Place(parent, UnitCylinder(), color, position, size, euler);
+}
+
+GameObject* HeroModelKit::Spike(GameObject* parent, Color color, Vector3 position, Vector3 size,
+                                Vector3 euler) {
+  return Place(parent, UnitCone(), color, position, size, euler);
+}
+
+GameObject* HeroModelKit::Crystal(GameObject* parent, Color color, Vector3 position, Vector3 size,
+                                  Vector3 euler) {
+  return Place(parent, UnitGem(), color, position, size, euler);
+}
+
+GameObject* HeroModelKit::Limb(GameObject* parent, Color color, Vector3 position, float diameter,
+                               float length, Vector3 euler) {
+  return Place(parent, CapsuleMesh(diameter, length), color, position, Vector3(1), euler);
+}
+
+GameObject* HeroModelKit::Ring(GameObject* parent, Color color, Vector3 position, float radius,
+                               float thickness, Vector3 euler) {
+  return Place(parent, TorusMesh(radius, thickness), color, position, Vector3(1), euler);
+}
+
+Color HeroModelKit::Scale(Color c, float factor) {
+  return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+
+Color HeroModelKit::WithAlpha(Color c, float alpha) {
+  return {c.r, c.g, c.b, alpha};
+}
+
+Color HeroModelKit::Hex(unsigned rgb) {
+  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+          static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+          1.0f};
+}

@@ -1,0 +1,137 @@
+// Renders every hero class at all seven ranks side by side through the offscreen driver and checks
+// that each rank stands taller and wider on screen than the one before; the pictures land in
+// $MF_LOOKBOOK_DIR (or the temp folder) for a designer to look at.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/platform/sdl_png.h"
+#include "engine/platform/window.h"
+#include "engine/render/environment.h"
+#include "engine/render/mesh_factory.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "scene/hero_models.h"
+
+namespace {
+
+constexpr int WIDTH = 1400;
+constexpr int HEIGHT = 400;
+constexpr float SPACING = 1.25f;
+
+std::filesystem::path OutputDir() {
+  const char* dir = std::getenv("MF_LOOKBOOK_DIR");
+  std::filesystem::path path = dir ? dir : std::filesystem::temp_directory_path() / "mf_lookbook";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+// Shows the pieces the rig would show at that rank (the rig component does this in the game).
+void ShowRank(const HeroModel& model, int rank) {
+  for (const auto& group : model.groups) {
+    engine::GameObject* item = group[static_cast<std::size_t>(rank)];
+    if (item) item->SetActive(true);
+  }
+  float scale = 0.55f + 0.08f * static_cast<float>(rank);
+  model.rig->transform().SetLocalScale(engine::Vector3(scale));
+}
+
+class HeroLookbookTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window_ = engine::Window::Create({"lookbook", 64, 64, false, true, false});
+    if (!window_) GTEST_SKIP() << "no GL context for offscreen pictures";
+    renderer_ = engine::Renderer::Create();
+    target_ = engine::RenderTarget::Create({WIDTH, HEIGHT});
+    if (!renderer_ || !target_) GTEST_SKIP() << "renderer refused";
+  }
+
+  // Counts the pixels of each column band that differ from the empty background.
+  static void BuildStage() {
+    auto* env = engine::GameObject::Create("env")->AddComponent<engine::Environment>();
+    env->settings.shadowCenter = {0, 0, 0};
+    env->settings.shadowRadius = 6;
+    env->settings.vignette = 0;
+    engine::GameObject::Create("ground")->AddComponent<engine::MeshRenderer>(
+        engine::MeshFactory::Quad({30, 10}), engine::Color{0.5f, 0.62f, 0.45f, 1});
+  }
+
+  engine::Image Shoot(engine::RenderTarget& target, engine::Vector3 eye, engine::Vector3 at,
+                      float fieldOfView) {
+    engine::GameObject* cam = engine::GameObject::Create("camera");
+    cam->transform().SetPosition(eye);
+    cam->transform().LookAt(at);
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = fieldOfView;
+    engine::SceneRenderer::Render(*renderer_, target, *camera);
+    return target.ReadPixels();
+  }
+
+  // All seven ranks in a row, rank 0 on the left, from the front or from behind and above as the
+  // game's camera sees the player's army.
+  void Lineup(HeroClass heroClass, bool fromBehind, const std::filesystem::path& file) {
+    engine::World world;
+    BuildStage();
+    for (int rank = 0; rank < HeroModelKit::RANKS; ++rank) {
+      engine::GameObject* holder = engine::GameObject::Create("hero");
+      float x = (3.0f - static_cast<float>(rank)) * SPACING;
+      holder->transform().SetPosition({fromBehind ? -x : x, 0, 0});
+      ShowRank(HeroModels::Build(heroClass, holder), rank);
+    }
+    engine::Vector3 eye =
+        fromBehind ? engine::Vector3(0, 5.0f, -4.6f) : engine::Vector3(0, 1.6f, 6.0f);
+    engine::SdlPng::Write(file, Shoot(*target_, eye, {0, 0.5f, 0}, 32));
+  }
+
+  // Pixels of a lone hero of that rank that differ from the empty stage.
+  int Coverage(HeroClass heroClass, int rank) {
+    auto target = engine::RenderTarget::Create({200, 200});
+    engine::Image empty;
+    {
+      engine::World world;
+      BuildStage();
+      empty = Shoot(*target, {0, 1.2f, 4.0f}, {0, 0.6f, 0}, 30);
+    }
+    engine::World world;
+    BuildStage();
+    ShowRank(HeroModels::Build(heroClass, engine::GameObject::Create("hero")), rank);
+    engine::Image image = Shoot(*target, {0, 1.2f, 4.0f}, {0, 0.6f, 0}, 30);
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+      for (int x = 0; x < image.Width(); ++x) {
+        engine::Color32 a = image.Pixel(x, y);
+        engine::Color32 b = empty.Pixel(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++count;
+      }
+    }
+    return count;
+  }
+
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::RenderTarget> target_;
+};
+
+TEST_F(HeroLookbookTest, EveryRankStandsOutMoreThanTheOneBefore) {
+  for (HeroClass heroClass :
+       {HeroClass::Warrior, HeroClass::DualWielder, HeroClass::Archer, HeroClass::Mage}) {
+    std::string name = HeroModels::RigName(heroClass);
+    Lineup(heroClass, true, OutputDir() / (name + "_back.png"));
+    Lineup(heroClass, false, OutputDir() / (name + ".png"));
+    int previous = 0;
+    for (int rank = 0; rank < HeroModelKit::RANKS; ++rank) {
+      int coverage = Coverage(heroClass, rank);
+      EXPECT_GT(coverage, previous) << name << " rank " << rank;
+      previous = coverage;
+    }
+  }
+}
+
+}  // namespace
