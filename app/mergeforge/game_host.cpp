@@ -19,6 +19,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render/ui_renderer.h"
 #include "scene/board_scene.h"
 
 namespace {
@@ -83,7 +84,8 @@ int GameHost::RunWindowed() {
     return EXIT_FAILURE_RUNTIME;
   }
   auto renderer = engine::Renderer::Create(&error);
-  auto target = renderer ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
+  if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
+  auto target = uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
   if (!target) {
     std::cerr << config::APP_NAME << ": cannot set up drawing: "
               << (error.empty() ? "the render target was refused" : error) << "\n";
@@ -107,18 +109,22 @@ int GameHost::RunWindowed() {
     window->SwapBuffers();
     if (!FramesDone()) pacer.Wait(engine::Time::targetFrameRate());
   }
+  uiRenderer_.reset();  // its GL objects go before the window's context does
   return options_.screenshot ? WriteScreenshot(*target) : 0;
 }
 
 void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {
-  if (const engine::Camera* camera = engine::Camera::main()) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (camera) {
     engine::SceneRenderer::Render(renderer, target, *camera);
     warnedNoCamera_ = false;
-    return;
+  } else {
+    if (!warnedNoCamera_) engine::Log::Warning("no active camera in the scene; nothing is drawn");
+    warnedNoCamera_ = true;
+    renderer.Clear(target, NO_CAMERA_COLOR);
   }
-  if (!warnedNoCamera_) engine::Log::Warning("no active camera in the scene; nothing is drawn");
-  warnedNoCamera_ = true;
-  renderer.Clear(target, NO_CAMERA_COLOR);
+  // The UI over the scene, and the cameras its raw images show.
+  if (uiRenderer_) uiRenderer_->Draw(renderer, target, camera);
 }
 
 void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {

@@ -11,6 +11,7 @@
 namespace engine {
 class Renderer;
 class RenderTarget;
+class UiRenderer;
 class Window;
 }  // namespace engine
 
@@ -39,6 +40,7 @@ class GameHost {
 
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::UiRenderer> uiRenderer_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
 };

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class RawImage;
 class Texture;
 class UiGlyphAtlas;
 struct UiVertex;
@@ -51,9 +52,9 @@ class UiRenderer {
 
   explicit UiRenderer(std::unique_ptr<Shader> shader);
   class Builder;
-  void RenderRawImageCameras(Renderer& renderer);
   GLuint TextureFor(const Texture& texture);
-  GLuint AtlasTexture();
+  RenderTarget* CameraTargetFor(const RawImage& raw, Vector2Int size);
+  void UploadAtlas();
   void Flush(const std::vector<UiVertex>& vertices, const std::vector<Batch>& batches,
              Vector2Int viewport);
   void DropUnused();
