@@ -119,10 +119,10 @@ void ParticleSystem::EmitRate(float seconds) {
   emissionDebt_ += emissionRate * seconds;
   int whole = static_cast<int>(std::floor(emissionDebt_));
   emissionDebt_ -= static_cast<float>(whole);
-  Emit(whole);
+  Emit(whole, seconds);
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Emit(int count, float spreadSeconds) {
   count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
   if (count <= 0) return;
   const Transform& t = transform();
@@ -150,6 +150,11 @@ void ParticleSystem::Emit(int count) {
     p.velocity = rotation * direction * Draw(startSpeed);
     p.lifetime = std::max(Draw(startLifetime), 1e-3f);
     p.size = std::max(Draw(startSize), 0.0f);
+    if (spreadSeconds > 0) {
+      p.age = spreadSeconds * (static_cast<float>(count - i) - 0.5f) / static_cast<float>(count);
+      p.position += p.velocity * p.age;
+      if (p.age >= p.lifetime) continue;
+    }
     particles_.push_back(p);
   }
 }

@@ -89,7 +89,9 @@ class ParticleSystem : public Component {
   void OnDestroy() override;
 
  private:
-  void Emit(int count);
+  // spreadSeconds: the stretch of time the particles were owed over; each is born somewhere in it
+  // and has already moved that long, so a steady stream does not clump at low frame rates.
+  void Emit(int count, float spreadSeconds = 0);
   // Bursts timed in (from, to] of the cycle, or [from, to] at the start of a cycle.
   void EmitBursts(float from, float to, bool cycleStart);
   void EmitRate(float seconds);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/platform/log.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/fx_renderer.h"
 
 namespace engine {
 namespace {
@@ -37,7 +39,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
                               BuiltinShaders::DepthFragment(), error);
   if (!depth) return nullptr;
-  return std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
+  auto renderer =
+      std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
+  renderer->effects_ = FxRenderer::Create();
+  if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
+  return renderer;
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
@@ -51,7 +57,8 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
-                    const RenderEnvironment& environment, std::span<const DrawItem> items) {
+                    const RenderEnvironment& environment, std::span<const DrawItem> items,
+                    const std::function<void()>& beforeResolve) {
   ++frame_;
   std::vector<const DrawItem*> opaque;
   std::vector<const DrawItem*> translucent;
@@ -82,6 +89,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CCW);
+  if (beforeResolve) beforeResolve();
   glBindVertexArray(0);
   target.Resolve();
   DropUnused();

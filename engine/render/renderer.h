@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 
 namespace engine {
 
+class FxRenderer;
+
 class Renderer {
  public:
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -29,9 +32,14 @@ class Renderer {
 
   // The sun's shadow pass over the opaque items, then the sky, the opaque items in list order and
   // the translucent ones (alpha below 1) from far to near with blending. Leaves the target
-  // resolved.
+  // resolved. beforeResolve, when given, draws more into the target with the scene's depth still
+  // there (the scene's effects).
   void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
-            std::span<const DrawItem> items);
+            std::span<const DrawItem> items, const std::function<void()>& beforeResolve = {});
+
+  // The effects' drawer; nullptr (logged once at creation) when its programs did not build, and
+  // the scene is then drawn without effects.
+  FxRenderer* effects() const { return effects_.get(); }
 
   // Fills the target with one colour (a scene without a camera) and resolves it.
   void Clear(RenderTarget& target, Color color);
@@ -40,6 +48,7 @@ class Renderer {
   std::size_t CachedMeshCount() const { return meshes_.size(); }
 
  private:
+  friend class FxRenderer;  // outlines draw the cached meshes again
   struct CachedMesh {
     std::unique_ptr<GpuMesh> gpu;
     std::uint64_t lastFrame = 0;
@@ -59,6 +68,7 @@ class Renderer {
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
   std::unique_ptr<ShadowMap> shadowMap_;
+  std::unique_ptr<FxRenderer> effects_;
   bool shadowMapFailed_ = false;
   GLuint emptyVertexArray_ = 0;
   std::unordered_map<std::uint64_t, CachedMesh> meshes_;

@@ -4,6 +4,8 @@
 
 #include "engine/core/world.h"
 #include "engine/render/environment.h"
+#include "engine/render/fx_batch.h"
+#include "engine/render/fx_renderer.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace engine {
@@ -40,7 +42,11 @@ void SceneRenderer::Render(Renderer& renderer, RenderTarget& target, const Camer
     view.projection[0][0] = view.projection[1][1] / aspect;
   }
   std::vector<DrawItem> items = Collect();
-  renderer.Draw(target, view, EnvironmentFor(camera), items);
+  FxRenderer* effects = renderer.effects();
+  FxBatch batch = effects ? FxBatch::Collect(view) : FxBatch{};
+  renderer.Draw(target, view, EnvironmentFor(camera), items, [&] {
+    if (effects) effects->Draw(renderer, view, batch);
+  });
 }
 
 }  // namespace engine

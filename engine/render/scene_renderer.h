@@ -21,7 +21,8 @@ class SceneRenderer {
   static RenderEnvironment EnvironmentFor(const Camera& camera);
 
   // Draws the world through the camera into the target, using the target's own aspect for the
-  // projection so a picture is never stretched.
+  // projection so a picture is never stretched; outlines, bars, trails and particles go over the
+  // meshes in the same view.
   static void Render(Renderer& renderer, RenderTarget& target, const Camera& camera);
 };
 
