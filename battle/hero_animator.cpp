@@ -1,6 +1,9 @@
 #include "battle/hero_animator.h"
 
+#include "battle/bool_operator1.h"
+#include "battle/bool_operator2.h"
 #include "battle/hero_action_type.h"
+#include "battle/reset_timer.h"
 #include "engine/anim/animator_controller_builder.h"
 
 namespace {
@@ -48,4 +51,10 @@ std::shared_ptr<const engine::AnimatorController> HeroAnimator::MakeController(
         .Duration(FADE_SECONDS);
   }
   return b.Build();
+}
+
+void HeroAnimator::RegisterStateHooks() {
+  BoolOperator1::Register();
+  BoolOperator2::Register();
+  ResetTimer::Register();
 }

@@ -28,4 +28,8 @@ class HeroAnimator {
   // after "OnSkill" the unit itself sets the stage back to Attack or Move.
   static std::shared_ptr<const engine::AnimatorController> MakeController(
       const ClipSet& clips, const std::string& name = "hero");
+
+  // Lets state machine files name the rig hooks BoolOperator1, BoolOperator2 and ResetTimer; call
+  // once before loading one.
+  static void RegisterStateHooks();
 };

@@ -166,6 +166,12 @@ void Animator::ResetTrigger(const std::string& name) {
   if (i >= 0) values_[i] = 0;
 }
 
+bool Animator::HasParameter(const std::string& name, AnimatorParameterType type) {
+  if (!EnsureContext()) return false;
+  const int i = bound_->FindParameter(name);
+  return i >= 0 && bound_->parameters[i].type == type;
+}
+
 void Animator::Play(const std::string& stateName) {
   if (!EnsureContext()) {
     Log::Warning("Animator on \"{}\": Play(\"{}\") without a controller", gameObject().name(),

@@ -34,6 +34,8 @@ class Animator : public Component {
   float GetFloat(const std::string& name);
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
+  // Quietly: for hooks that touch a parameter only where the controller has it.
+  bool HasParameter(const std::string& name, AnimatorParameterType type);
 
   // Jumps straight to the state, without a transition or cross-fade: the current state's exit
   // hooks and the new one's enter hooks run inside this call. An unknown name is logged.
