@@ -1,6 +1,6 @@
 // A highlight around a model (a unit being dragged): every mesh under the outline's object is
-// drawn again, grown by `width` world units along its normals, in `color`, behind the model, so a
-// rim shows around its silhouette. Off unless enabled.
+// drawn again, each side grown out by `width` world units, in `color`, behind the model, so a rim
+// shows around its silhouette. Off unless enabled.
 #pragma once
 
 #include "engine/core/component.h"

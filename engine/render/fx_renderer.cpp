@@ -6,6 +6,22 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
+namespace {
+
+// Per local axis, the factor that moves the mesh's sides out by the width in world units.
+Vector3 GrowthOf(const FxOutlineItem& item) {
+  Vector3 half = 0.5f * (item.mesh->BoundsMax() - item.mesh->BoundsMin());
+  Vector3 grow(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    float scale = glm::length(Vector3(item.model[axis]));
+    // A flat mesh has no depth to grow along that axis.
+    if (half[axis] < 1e-5f || scale < 1e-6f) continue;
+    grow[axis] = (half[axis] + item.width / scale) / half[axis];
+  }
+  return grow;
+}
+
+}  // namespace
 
 std::unique_ptr<FxRenderer> FxRenderer::Create(std::string* error) {
   auto quad = Shader::Create("fx quad", FxShaders::QuadVertex(), FxShaders::QuadFragment(), error);
@@ -79,8 +95,8 @@ void FxRenderer::DrawOutlines(Renderer& renderer, const RenderView& view, const 
     bool keepsWinding = glm::determinant(viewProjection * item.model) < 0.0f;
     glFrontFace(keepsWinding ? GL_CCW : GL_CW);
     outline_->Set("uModel", item.model);
-    outline_->Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-    outline_->Set("uWidth", item.width);
+    outline_->Set("uBoundsCenter", 0.5f * (item.mesh->BoundsMin() + item.mesh->BoundsMax()));
+    outline_->Set("uGrow", GrowthOf(item));
     outline_->Set("uColor", Vector4(item.color.r, item.color.g, item.color.b, item.color.a));
     renderer.Upload(*item.mesh).Draw();
   }

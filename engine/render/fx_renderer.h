@@ -1,6 +1,6 @@
 // Draws the effects of a scene over its meshes, in the same view and depth buffer: outlines as the
-// back faces of each mesh grown along its normals, then bars, trails and particles as blended
-// camera-facing geometry streamed each frame. Owned by the Renderer; needs its GL context.
+// back faces of each mesh grown a little about its centre, then bars, trails and particles as
+// blended camera-facing geometry streamed each frame. Owned by the Renderer; needs its GL context.
 #pragma once
 
 #include <memory>

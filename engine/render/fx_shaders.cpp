@@ -36,20 +36,19 @@ void main() {
 )";
 }
 
+// The hull is the mesh grown about the centre of its bounds so that each side moves out by the
+// outline's width (uGrow per local axis). Unlike pushing along normals, this leaves no gaps at
+// the hard corners of the box-built models.
 const char* FxShaders::OutlineVertex() {
   return R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-uniform float uWidth;
+uniform vec3 uBoundsCenter;
+uniform vec3 uGrow;
 void main() {
-  vec3 normal = uNormalMatrix * aNormal;
-  float length2 = dot(normal, normal);
-  normal = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  gl_Position = uViewProjection * vec4(world.xyz + normal * uWidth, 1.0);
+  vec3 grown = uBoundsCenter + (aPosition - uBoundsCenter) * uGrow;
+  gl_Position = uViewProjection * (uModel * vec4(grown, 1.0));
 }
 )";
 }

@@ -169,7 +169,7 @@ TEST_F(FxRenderTest, AllEffectsTogether) {
   ps->bursts = {{0.0f, 40}};
   ps->startColor = {1, 0.6f, 0.2f, 1};
   ps->colorOverLifetime = Gradient::TwoColor({1, 1, 0.5f, 1}, {1, 0.2f, 0, 0});
-  world.Frame(0.2);
+  for (int i = 0; i < 3; ++i) world.Frame(0.1);
   Image image = Picture();
   SdlPng::Write(std::string(MF_BINARY_DIR) + "/fx_render_test.png", image);
   // The outline's rim sits just outside the box's left face.
