@@ -9,6 +9,7 @@
 
 #include "config/build_settings.h"
 #include "engine/platform/platform.h"
+#include "sdk/dependency_status.h"
 
 namespace {
 
@@ -167,6 +168,14 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
                 << adsFailRate << "'\n";
       return {std::nullopt, EXIT_USAGE};
     }
+  }
+  if (!options.analyticsStatus.empty() && !ParseDependencyStatus(options.analyticsStatus)) {
+    std::cerr << config::APP_NAME << ": --analytics-status: unknown status '"
+              << options.analyticsStatus
+              << "' (expected Available, UnavailableDisabled, UnavailableInvalid, "
+                 "UnavailableMissing, UnavailablePermission, UnavailableUpdateRequired, "
+                 "UnavailableUpdating or UnavailableOther)\n";
+    return {std::nullopt, EXIT_USAGE};
   }
   if (scriptOption->count() > 0) {
     std::string error;
