@@ -12,8 +12,19 @@ namespace engine {
 
 EffectPool* EffectPool::Find(const std::string& name) {
   if (!World::HasCurrent()) return nullptr;
+  // Effects are spawned on every hit; the last pool found saves a search of the whole scene.
+  static Ref<EffectPool> last;
+  static const World* lastWorld = nullptr;
+  if (EffectPool* pool = lastWorld == &World::Current() ? last.Get() : nullptr) {
+    const GameObject& object = pool->gameObject();
+    if (object.name() == name && object.activeInHierarchy() && !object.isDestroying()) return pool;
+  }
   for (EffectPool* pool : FindObjectsOfType<EffectPool>()) {
-    if (pool->gameObject().name() == name) return pool;
+    if (pool->gameObject().name() == name) {
+      last = pool;
+      lastWorld = &World::Current();
+      return pool;
+    }
   }
   return nullptr;
 }

@@ -21,14 +21,24 @@ std::unordered_map<const World*, std::weak_ptr<FxSystem>>& Systems() {
 }
 
 template <typename T>
-void AddOnce(std::vector<T*>& list, T* item) {
-  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+void AddOnce(std::vector<Ref<T>>& list, T* item) {
+  if (std::find(list.begin(), list.end(), Ref<T>(item)) == list.end()) list.push_back(item);
 }
 
 template <typename T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
-  auto at = std::find(list.begin(), list.end(), item);
+void RemoveFrom(std::vector<Ref<T>>& list, T* item) {
+  auto at = std::find(list.begin(), list.end(), Ref<T>(item));
   if (at != list.end()) list.erase(at);
+}
+
+// The live ones, dropping those freed since.
+template <typename T>
+std::vector<T*> Live(std::vector<Ref<T>>& list) {
+  std::erase_if(list, [](const Ref<T>& r) { return !r; });
+  std::vector<T*> live;
+  live.reserve(list.size());
+  for (const Ref<T>& r : list) live.push_back(r.Get());
+  return live;
 }
 
 }  // namespace
@@ -69,12 +79,12 @@ void FxSystem::Advance() {
   float dt = Time::deltaTime();
   float now = Time::time();
   // Copies: nothing here should add or remove effects, but a log handler could.
-  std::vector<ParticleSystem*> systems = systems_;
+  std::vector<ParticleSystem*> systems = Live(systems_);
   for (ParticleSystem* s : systems) {
     if (s->gameObject().isDestroying()) continue;
     s->Simulate(dt);
   }
-  std::vector<TrailRenderer*> trails = trails_;
+  std::vector<TrailRenderer*> trails = Live(trails_);
   for (TrailRenderer* t : trails) {
     if (t->gameObject().isDestroying()) continue;
     t->Sample(now);

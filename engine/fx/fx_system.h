@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/core/ref.h"
+
 namespace engine {
 
 class ParticleSystem;
@@ -24,8 +26,9 @@ class FxSystem {
   void Advance();
 
  private:
-  std::vector<ParticleSystem*> systems_;
-  std::vector<TrailRenderer*> trails_;
+  // Weak: an effect freed without its handlers (a teardown that never settled) drops out.
+  std::vector<Ref<ParticleSystem>> systems_;
+  std::vector<Ref<TrailRenderer>> trails_;
 };
 
 }  // namespace engine

@@ -45,14 +45,15 @@ TriggerSystem& TriggerSystem::ForCurrentWorld() {
 
 void TriggerSystem::Add(TriggerVolume& volume) {
   auto at = std::lower_bound(
-      volumes_.begin(), volumes_.end(), &volume,
-      [](const TriggerVolume* a, const TriggerVolume* b) { return a->sequence() < b->sequence(); });
-  if (at != volumes_.end() && *at == &volume) return;
-  volumes_.insert(at, &volume);
+      volumes_.begin(), volumes_.end(), volume.sequence(),
+      [](const Entry& e, std::uint32_t sequence) { return e.sequence < sequence; });
+  if (at != volumes_.end() && at->sequence == volume.sequence()) return;
+  volumes_.insert(at, {volume.sequence(), &volume});
 }
 
 void TriggerSystem::Remove(TriggerVolume& volume) {
-  auto at = std::find(volumes_.begin(), volumes_.end(), &volume);
+  auto at = std::find_if(volumes_.begin(), volumes_.end(),
+                         [&](const Entry& e) { return e.sequence == volume.sequence(); });
   if (at == volumes_.end()) return;
   volumes_.erase(at);
   // Enabled again while still overlapping, the pair reports a new enter.
@@ -74,7 +75,9 @@ void TriggerSystem::Tick() {
   std::vector<TriggerVolume::WorldShape> shapes;
   volumes.reserve(volumes_.size());
   shapes.reserve(volumes_.size());
-  for (TriggerVolume* v : volumes_) {
+  std::erase_if(volumes_, [](const Entry& e) { return !e.volume; });
+  for (const Entry& e : volumes_) {
+    TriggerVolume* v = e.volume.Get();
     if (!Takes(*v)) continue;
     volumes.push_back(v);
     shapes.push_back(v->InWorld());

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ref.h"
+
 namespace engine {
 
 class TriggerVolume;
@@ -31,7 +33,13 @@ class TriggerSystem {
   static bool Takes(const TriggerVolume& volume);
   static void Report(TriggerVolume& self, TriggerVolume& other);
 
-  std::vector<TriggerVolume*> volumes_;  // by sequence
+  struct Entry {
+    std::uint32_t sequence;
+    // Weak: a volume freed without its handlers (a teardown that never settled) drops out here
+    // instead of being read after it is gone.
+    Ref<TriggerVolume> volume;
+  };
+  std::vector<Entry> volumes_;  // by sequence
   std::unordered_set<std::uint64_t> touching_;
 };
 
