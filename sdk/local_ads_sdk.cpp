@@ -10,13 +10,18 @@
 using engine::Log;
 
 LocalAdsSdk::LocalAdsSdk(double failRate, std::shared_ptr<AdDisplay> display)
-    : failRate_(failRate), display_(std::move(display)) {
+    : display_(std::move(display)) {
+  SetFailRate(failRate);
+  if (display_) display_->onClose = [this] { CloseFullscreen(); };
+}
+
+void LocalAdsSdk::SetFailRate(double failRate) {
+  failRate_ = failRate;
   if (!(failRate_ >= 0 && failRate_ <= 1)) {
     double clamped = std::isnan(failRate_) ? 0.25 : (failRate_ < 0 ? 0.0 : 1.0);
     Log::Warning("Ad load failure rate {} is not between 0 and 1: {} is used", failRate_, clamped);
     failRate_ = clamped;
   }
-  if (display_) display_->onClose = [this] { CloseFullscreen(); };
 }
 
 double LocalAdsSdk::Now() {

@@ -44,6 +44,9 @@ class LocalAdsSdk : public AdsSdk {
 
   void Tick() override;
 
+  // Out-of-range rates are clamped, as in the constructor.
+  void SetFailRate(double failRate);
+
   // The player's close button on the full-screen ad now showing.
   void CloseFullscreen();
 
