@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/cell.h"
+#include "engine/fx/effect_pool.h"
+#include "engine/fx/particle_system.h"
+#include "engine/ui/text.h"
+#include "flow/card_item.h"
+#include "flow/new_unit_popup.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -190,3 +195,81 @@ TEST_F(DropTest, MergeRefusedAtTheTopLevelSendsTheUnitBack) {
 }
 
 }  // namespace
+
+// --- Merge feedback ------------------------------------------------------------------------------
+
+class MergeFeedbackTest : public DropTest {
+ protected:
+  void SetUp() override {
+    DropTest::SetUp();
+    pool = engine::GameObject::Create("VFXPool")->AddComponent<engine::EffectPool>();
+    auto* popupObject = engine::GameObject::Create("NewUnitPopup");
+    newUnitPopup = popupObject->AddComponent<NewUnitPopup>();
+    newUnitPopup->popup = engine::GameObject::Create("newUnitPopup", popupObject);
+    newUnitPopup->popup->SetActive(false);
+    auto* card = engine::GameObject::Create("card", newUnitPopup->popup)->AddComponent<CardItem>();
+    card->txtName =
+        engine::GameObject::Create("name", &card->gameObject())->AddComponent<engine::Text>();
+    card->txtHP =
+        engine::GameObject::Create("hp", &card->gameObject())->AddComponent<engine::Text>();
+    card->txtDamage =
+        engine::GameObject::Create("damage", &card->gameObject())->AddComponent<engine::Text>();
+    newUnitPopup->card = card;
+    newUnitPopup->rewardNumber =
+        engine::GameObject::Create("reward", newUnitPopup->popup)->AddComponent<engine::Text>();
+  }
+
+  // A unit whose merge effect stands at its own authored height.
+  Monster* SpawnWithFx(const UnitSpec& spec) {
+    Monster* m = Spawn(spec);
+    m->levelUpFx.object = {"levelUpFx", [](engine::GameObject& root) {
+                             root.AddComponent<engine::ParticleSystem>()->bursts = {{0, 5}};
+                           }};
+    m->levelUpFx.position = {0, 0.25f, 0};
+    return m;
+  }
+
+  std::vector<engine::GameObject*> EffectsOut() const {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* child : pool->gameObject().children()) {
+      if (child->activeSelf()) out.push_back(child);
+    }
+    return out;
+  }
+
+  engine::EffectPool* pool = nullptr;
+  NewUnitPopup* newUnitPopup = nullptr;
+};
+
+TEST_F(MergeFeedbackTest, FirstUnitOfANewLevelOpensThePopupAndLaterOnesDoNot) {
+  Monster* a = SpawnWithFx({MonsterType::Ranged, 0, false, {0, 0, 0}});
+  Monster* b = SpawnWithFx({MonsterType::Ranged, 0, false, {1, 0, 0}});
+  Monster::SaveAllMonsterData();
+  Drop(a, {1, 0, 0});
+  ASSERT_EQ(b->Level(), 1);
+  EXPECT_TRUE(newUnitPopup->popup->activeSelf());
+  EXPECT_EQ(newUnitPopup->Level(), 1);
+  const auto out = EffectsOut();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]->transform().position(), Vector3(1, 0.25f, 0));
+
+  // The first level-1 unit is saved on its cell: the second one is not new.
+  newUnitPopup->popup->SetActive(false);
+  Monster* c = SpawnWithFx({MonsterType::Ranged, 0, false, {-1, 0, 0}});
+  Monster* d = SpawnWithFx({MonsterType::Ranged, 0, false, {-2, 0, 0}});
+  Monster::SaveAllMonsterData();
+  Drop(c, {-2, 0, 0});
+  EXPECT_EQ(d->Level(), 1);
+  EXPECT_FALSE(newUnitPopup->popup->activeSelf());
+  EXPECT_EQ(EffectsOut().size(), 2u);
+}
+
+TEST_F(MergeFeedbackTest, RefusedMergeShowsNoEffectAndNoPopup) {
+  Monster* a = SpawnWithFx({MonsterType::Ranged, 13, false, {0, 0, 0}});
+  SpawnWithFx({MonsterType::Ranged, 13, false, {1, 0, 0}});
+  Monster::SaveAllMonsterData();
+  Drop(a, {1, 0, 0});
+  EXPECT_EQ(a->transform().position(), Vector3(0, 0, 0));
+  EXPECT_TRUE(EffectsOut().empty());
+  EXPECT_FALSE(newUnitPopup->popup->activeSelf());
+}
