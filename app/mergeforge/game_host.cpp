@@ -58,6 +58,26 @@ void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
   BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
+  if (options_.script) script_ = std::make_unique<ScriptRunner>(*options_.script);
+}
+
+bool GameHost::ScriptGoesOn() {
+  if (!script_) return true;
+  script_->BeforeFrame();
+  switch (script_->outcome()) {
+    case ScriptRunner::Outcome::Running:
+      return true;
+    case ScriptRunner::Outcome::Ended:
+      // A windowed run goes on for the player once the script has played.
+      if (options_.headless) return false;
+      engine::Log::Info("script {} played to its end", options_.script->file.string());
+      script_.reset();
+      return true;
+    case ScriptRunner::Outcome::Quit:
+    case ScriptRunner::Outcome::Failed:
+      return false;
+  }
+  return false;
 }
 
 bool GameHost::FramesDone() const {
@@ -70,10 +90,11 @@ int GameHost::RunHeadless() {
   engine::Screen::SetSize(options_.size.x, options_.size.y);
   BuildScene();
   while (!FramesDone() && !stopRequested) {
+    if (!ScriptGoesOn()) break;
     world_->Frame(HEADLESS_FRAME_SECONDS);
     ++frames_;
   }
-  return 0;
+  return script_ ? script_->ExitCode() : 0;
 }
 
 int GameHost::RunWindowed() {
@@ -102,14 +123,17 @@ int GameHost::RunWindowed() {
     engine::SdlEventPump::Result pumped = events.Pump();
     if (pumped.quit) break;
     if (pumped.resized) FollowDrawableSize(*window, *target);
+    if (!ScriptGoesOn()) break;
     world_->Frame(pacer.NextDelta());
     ++frames_;
     DrawFrame(*renderer, *target);
+    if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
     target->Present(window->DrawableSize());
     window->SwapBuffers();
     if (!FramesDone()) pacer.Wait(engine::Time::targetFrameRate());
   }
   uiRenderer_.reset();  // its GL objects go before the window's context does
+  if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
   return options_.screenshot ? WriteScreenshot(*target) : 0;
 }
 

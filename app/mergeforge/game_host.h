@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/mergeforge/launch_options.h"
+#include "app/mergeforge/script_runner.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ class GameHost {
   int RunWindowed();
   void BuildScene();
   bool FramesDone() const;
+  // Before a frame: lets the script queue its input; false when the run should end here.
+  bool ScriptGoesOn();
   void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
   void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
   int WriteScreenshot(const engine::RenderTarget& target);
@@ -41,6 +44,7 @@ class GameHost {
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::UiRenderer> uiRenderer_;
+  std::unique_ptr<ScriptRunner> script_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
 };

@@ -1,0 +1,212 @@
+#include "app/mergeforge/script_runner.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/mergeforge/scene_lookup.h"
+#include "app/mergeforge/state_dump.h"
+#include "battle/cell.h"
+#include "config/build_settings.h"
+#include "engine/core/camera.h"
+#include "engine/core/input.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/platform/log.h"
+#include "engine/platform/sdl_png.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+using engine::Vector2;
+using engine::Vector3;
+using Kind = ScriptCommand::Kind;
+
+namespace {
+
+Vector2 ScreenSize() {
+  return {static_cast<float>(engine::Screen::width()),
+          static_cast<float>(engine::Screen::height())};
+}
+
+// The clock scripts wait on: the frame clock without the game's time scale, so a paused game
+// cannot stall a script for ever.
+double ScriptClock() {
+  return engine::Time::unscaledTime();
+}
+
+// Where a tap on an object lands: the centre of a UI element's rectangle on screen, or the screen
+// point of a scene object's centre. False when it is not on screen.
+bool TapPointOf(engine::GameObject& object, Vector2& out, std::string& problem) {
+  if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && rect->canvas()) {
+    out = rect->ScreenRect().center();
+  } else {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+      problem = "no camera shows the scene object";
+      return false;
+    }
+    Vector3 point = camera->WorldToScreenPoint(object.transform().position(), ScreenSize());
+    if (point.z <= 0) {
+      problem = "the object is behind the camera";
+      return false;
+    }
+    out = {point.x, point.y};
+  }
+  if (out.x < 0 || out.y < 0 || out.x >= ScreenSize().x || out.y >= ScreenSize().y) {
+    problem = fmt::format("its centre ({:.0f}, {:.0f}) is off the screen", out.x, out.y);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {
+  if (script_.commands.empty()) outcome_ = Outcome::Ended;
+}
+
+bool ScriptRunner::CellScreenPoint(engine::Vector2Int cell, float towardsNext,
+                                   engine::Vector2Int next, Vector2& out) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  const Vector3 shift(0.0f, 0.0f, GRAB_SHIFT);
+  const Vector3 from = Cell::ToRealPos(cell) + shift;
+  const Vector3 to = Cell::ToRealPos(next) + shift;
+  const Vector3 ground = from + (to - from) * towardsNext;
+  const Vector3 screen = camera->WorldToScreenPoint(ground, ScreenSize());
+  if (screen.z <= 0) return false;
+  out = {screen.x, screen.y};
+  return true;
+}
+
+void ScriptRunner::BeforeFrame() {
+  while (outcome_ == Outcome::Running) {
+    const ScriptCommand& command = script_.commands[index_];
+    if (!Step(command)) return;
+    if (outcome_ != Outcome::Running) return;
+    Next();
+  }
+}
+
+void ScriptRunner::Next() {
+  ++index_;
+  stepsDone_ = 0;
+  if (index_ >= script_.commands.size()) outcome_ = Outcome::Ended;
+}
+
+void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
+  failure_ = fmt::format("{}: {}: {}", script_.Where(command.line), command.text, problem);
+  std::cerr << config::APP_NAME << ": " << failure_ << "\n";
+  engine::Log::Error("script failed at {}", failure_);
+  outcome_ = Outcome::Failed;
+}
+
+bool ScriptRunner::Step(const ScriptCommand& command) {
+  const bool first = stepsDone_ == 0;
+  if (first) startedAt_ = ScriptClock();
+  switch (command.kind) {
+    case Kind::Wait:
+      ++stepsDone_;
+      return ScriptClock() - startedAt_ >= command.seconds - 1e-9;
+    case Kind::WaitFor:
+      ++stepsDone_;
+      if (SceneLookup::FindActive(command.name)) return true;
+      if (ScriptClock() - startedAt_ >= command.seconds) {
+        Fail(command,
+             fmt::format("'{}' was not active within {} s", command.name, command.seconds));
+      }
+      return false;
+    case Kind::Tap:
+    case Kind::TapAt:
+      return StepTap(command);
+    case Kind::Drag:
+      return StepDrag(command);
+    case Kind::Screenshot:
+      if (first) {
+        ++stepsDone_;
+        pictureWanted_ = true;
+        pictureTaken_ = false;
+        return false;
+      }
+      if (!pictureTaken_) return false;
+      pictureWanted_ = false;
+      if (!pictureWritten_) Fail(command, "cannot write the picture");
+      return true;
+    case Kind::Dump: {
+      std::string error;
+      if (!StateDump::Write(command.name, error)) Fail(command, error);
+      return true;
+    }
+    case Kind::Quit:
+      outcome_ = Outcome::Quit;
+      return true;
+  }
+  return true;
+}
+
+bool ScriptRunner::StepTap(const ScriptCommand& command) {
+  if (stepsDone_ == 0) {
+    if (command.kind == Kind::TapAt) {
+      tapPoint_ = engine::Canvas::DefaultFit().TopLeftReferenceToScreen(command.point);
+    } else {
+      engine::GameObject* object = SceneLookup::FindActive(command.name);
+      if (!object) {
+        Fail(command, SceneLookup::Find(command.name)
+                          ? fmt::format("'{}' is not active", command.name)
+                          : fmt::format("there is no object named '{}'", command.name));
+        return false;
+      }
+      std::string problem;
+      if (!TapPointOf(*object, tapPoint_, problem)) {
+        Fail(command, fmt::format("'{}' cannot be tapped: {}", command.name, problem));
+        return false;
+      }
+    }
+    engine::Input::InjectMove(tapPoint_);
+    engine::Input::InjectDown(tapPoint_);
+    ++stepsDone_;
+    return false;
+  }
+  if (stepsDone_ == 1) {
+    engine::Input::InjectUp(tapPoint_);
+    ++stepsDone_;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::StepDrag(const ScriptCommand& command) {
+  // Frame 0 presses over the start cell, frames 1..DRAG_MOVES move on towards the end cell, and the
+  // frame after releases over it: the pointer is in motion over DRAG_MOVES + 1 frames.
+  const int step = stepsDone_;
+  if (step > DRAG_MOVES + 1) return true;
+  const float along = step == 0 ? 0.0f : std::min(1.0f, static_cast<float>(step) / DRAG_MOVES);
+  Vector2 point;
+  if (!CellScreenPoint(command.from, along, command.to, point)) {
+    Fail(command, "no camera shows the board");
+    return false;
+  }
+  if (step == 0) {
+    engine::Input::InjectMove(point);
+    engine::Input::InjectDown(point);
+  } else if (step <= DRAG_MOVES) {
+    engine::Input::InjectMove(point);
+  } else {
+    engine::Input::InjectMove(point);
+    engine::Input::InjectUp(point);
+  }
+  ++stepsDone_;
+  return false;
+}
+
+bool ScriptRunner::WantsPicture() const {
+  return outcome_ == Outcome::Running && pictureWanted_ && !pictureTaken_;
+}
+
+void ScriptRunner::TakePicture(const engine::Image& picture) {
+  const ScriptCommand& command = script_.commands[index_];
+  pictureWritten_ = engine::SdlPng::Write(command.name, picture);
+  if (pictureWritten_) engine::Log::Info("screenshot written to {}", command.name);
+  pictureTaken_ = true;
+}

@@ -1,0 +1,61 @@
+// Plays a script through the frame loop: before each frame it queues that frame's pointer input
+// (the same input the UI, the buttons and the drag and drop read from a player's hand) and runs
+// the commands that take no frame; after a frame is drawn it writes a screenshot that was asked
+// for. The host stops when the outcome is no longer Running.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "app/mergeforge/script.h"
+#include "battle/grabber.h"
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+
+class ScriptRunner {
+ public:
+  static constexpr int EXIT_SCRIPT_FAILED = 3;
+  // Grabber takes the ground point 0.3 nearer the player than the point under the pointer.
+  static constexpr float GRAB_SHIFT = Grabber::POINTER_SHIFT;
+  // Pointer moves between the press and the release of a drag.
+  static constexpr int DRAG_MOVES = 5;
+
+  enum class Outcome { Running, Ended, Quit, Failed };
+
+  explicit ScriptRunner(Script script);
+
+  void BeforeFrame();
+  // True while a screenshot waits for the next drawn frame.
+  bool WantsPicture() const;
+  void TakePicture(const engine::Image& picture);
+
+  Outcome outcome() const { return outcome_; }
+  // The process status for the outcome: 0, or EXIT_SCRIPT_FAILED.
+  int ExitCode() const { return outcome_ == Outcome::Failed ? EXIT_SCRIPT_FAILED : 0; }
+  const std::string& failure() const { return failure_; }
+
+  // Screen pixels (origin bottom-left) of a board cell's pick point for Grabber, through the main
+  // camera; false when there is no camera or the point is behind it.
+  static bool CellScreenPoint(engine::Vector2Int cell, float towardsNext, engine::Vector2Int next,
+                              engine::Vector2& out);
+
+ private:
+  // One step of the current command; returns true when the command has ended and the next one
+  // may run before this frame.
+  bool Step(const ScriptCommand& command);
+  bool StepTap(const ScriptCommand& command);
+  bool StepDrag(const ScriptCommand& command);
+  void Fail(const ScriptCommand& command, const std::string& problem);
+  void Next();
+
+  Script script_;
+  std::size_t index_ = 0;
+  int stepsDone_ = 0;  // frames the current command has already queued
+  double startedAt_ = 0;
+  engine::Vector2 tapPoint_{0, 0};
+  bool pictureWanted_ = false;
+  bool pictureTaken_ = false;
+  bool pictureWritten_ = false;
+  Outcome outcome_ = Outcome::Running;
+  std::string failure_;
+};
