@@ -24,7 +24,9 @@ struct RayMissError : std::runtime_error {
 
 }  // namespace
 
-Monster* Grabber::SelectedMonster() const { return selectedMonster.Get(); }
+Monster* Grabber::SelectedMonster() const {
+  return selectedMonster.Get();
+}
 
 void Grabber::Update() {
   const GameManager* game = GameManager::I();
@@ -37,6 +39,13 @@ void Grabber::Update() {
 }
 
 void Grabber::HandlePointer() {
+  // The dragged unit went away under the finger (a new level was set up): end the drag's marks
+  // with it, or the system cursor would stay hidden.
+  if (!selectedMonster && !selectedMonster.id().IsNone()) {
+    selectedMonster.Reset();
+    engine::Cursor::SetVisible(true);
+    ShowDragMarks(false);
+  }
   if (engine::Input::GetPointerDown() && IsNotPointerOverUIObject()) {
     const engine::Vector2Int cell = Cell::ToXZCellPos(GetMousePos());
     if (Cell::InMyRange(cell)) {

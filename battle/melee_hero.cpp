@@ -71,6 +71,7 @@ void MeleeHero::OnNormalAttack() {
 
 void MeleeHero::OnSkill() {
   Monster::OnSkill();
+  if (Hp() <= 0) return;  // a skill event that outlived its caster
   if (CustomData().isAoeDamage) {
     const engine::Vector3 here = transform().position();
     // A copy: a unit killed here leaves the registry only at the end of the frame, but nothing

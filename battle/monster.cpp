@@ -294,6 +294,8 @@ engine::Task Monster::MoveToTarget() {
 }
 
 void Monster::OnAttack() {
+  // A rig can still be finishing a swing as its unit falls; the dead strike no one.
+  if (hp_ <= 0) return;
   OnNormalAttack();
   // Range's upper bound is exclusive.
   fury_ += engine::Random::Range(FURY_PER_ATTACK_MIN, FURY_PER_ATTACK_MAX + 1);

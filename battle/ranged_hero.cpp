@@ -46,6 +46,7 @@ void RangedHero::OnNormalAttack() {
 
 void RangedHero::OnSkill() {
   Monster::OnSkill();
+  if (Hp() <= 0) return;  // a skill event that outlived its caster
   Launch(CustomData().specialBulletTemplate);
   if (ActionController* rig = AC()) rig->Attack();
 }

@@ -28,6 +28,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text_label_3d.h"
+#include "flow/game_manager.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 #include "tests/support/scratch_folder.h"
@@ -191,6 +192,17 @@ class BattleTest : public ::testing::Test {
               root.AddComponent<LightningBall>();
               root.AddComponent<engine::TriggerVolume>()->radius = 0.2f;
             }};
+  }
+
+  // The game flow controller with nothing to play: it tells the stage and decides the end. Its
+  // start reads the game's own (empty) content, so the test's sheets are loaded again after it.
+  GameManager* AddGameManager() {
+    auto* game = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    Frames(2);
+    for (Monster* m : std::vector<Monster*>(Monster::All())) engine::Destroy(&m->gameObject());
+    Frames(1);
+    LoadSheets();
+    return game;
   }
 
   static TestRig* RigOf(const Monster* m) { return static_cast<TestRig*>(m->AC()); }

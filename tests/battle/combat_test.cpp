@@ -5,6 +5,7 @@
 
 #include "battle/monster.h"
 #include "engine/core/random.h"
+#include "flow/game_manager.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -171,6 +172,32 @@ TEST_F(CombatTest, DeathStopsTheFightHidesTheBarAndRemovesTheUnitTwoSecondsLater
   EXPECT_FALSE(hero->gameObject().isDestroying());
   Frames(12);
   EXPECT_EQ(Monster::All(), (std::vector<Monster*>{enemy}));
+}
+
+TEST_F(CombatTest, LastDeathEndsTheLevelOnceAndDeadUnitsStrikeNoMore) {
+  GameManager* game = AddGameManager();
+  Monster* hero = Spawn({MonsterType::Melee, 0, false, {0, 0, 3}});
+  Monster* enemy = Spawn({MonsterType::Melee, 0, true, {0, 0, 5}});
+  Monster* other = Spawn({MonsterType::Melee, 0, true, {1, 0, 5}});
+  game->StartFight();
+  const std::int64_t coinBefore = UserData::Load().coin;
+  const std::int64_t reward = UserData::Cache().GetReward(true);
+  enemy->TakeDamage(100000);
+  EXPECT_EQ(game->Stage(), GameStage::Fight);
+  other->TakeDamage(100000);
+  EXPECT_EQ(game->Stage(), GameStage::End);
+  other->TakeDamage(5);  // the end check runs again and does nothing
+  Restart();
+  EXPECT_EQ(UserData::Load().coin, coinBefore + reward);
+
+  // A swing that lands after its unit fell hurts no one.
+  const std::int64_t heroHp = hero->Hp();
+  Monster* late = Spawn({MonsterType::Melee, 0, true, {0, 0, 4}});
+  late->StartFight();
+  late->TakeDamage(100000);
+  late->OnAttack();
+  late->OnSkill();
+  EXPECT_EQ(hero->Hp(), heroHp);
 }
 
 TEST_F(CombatTest, UnitsWithoutOpponentsCheer) {

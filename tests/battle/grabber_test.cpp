@@ -33,14 +33,8 @@ class GrabberTest : public BattleTest {
     eye->transform().LookAt({0, 0, 3.5f});
     camera = eye->AddComponent<engine::Camera>();
 
-    game = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-    Frames(2);
-    // The controller's own level set-up may have placed units; these tests bring their own.
-    for (Monster* m : std::vector<Monster*>(Monster::All())) engine::Destroy(&m->gameObject());
-    Frames(1);
+    game = AddGameManager();
     ASSERT_EQ(game->Stage(), GameStage::Prepare);
-    // Its wake-up read the game's own (empty) sheet asset.
-    LoadSheets();
 
     auto* grabberObject = engine::GameObject::Create("Grabber");
     grabber = grabberObject->AddComponent<Grabber>();
@@ -180,6 +174,19 @@ TEST_F(GrabberTest, LockOrFightSwitchesDraggingOff) {
   Frames(1);
   EXPECT_EQ(grabber->SelectedMonster(), nullptr);
   EXPECT_FALSE(grabber->cellCursor->activeSelf());
+}
+
+TEST_F(GrabberTest, UnitGoneDuringTheDragEndsTheDrag) {
+  Monster* m = Spawn({MonsterType::Melee, 0, false, {0, 0, 1}});
+  engine::Input::InjectDown(ScreenOf({0, 0, 1}));
+  Frames(1);
+  ASSERT_EQ(grabber->SelectedMonster(), m);
+  engine::Destroy(&m->gameObject());
+  Frames(2);
+  EXPECT_EQ(grabber->SelectedMonster(), nullptr);
+  EXPECT_TRUE(engine::Cursor::IsVisible());
+  EXPECT_FALSE(grabber->cellCursor->activeSelf());
+  EXPECT_FALSE(grabber->myCellMark->activeSelf());
 }
 
 TEST_F(GrabberTest, PointerRayMissingTheGroundIsReported) {
