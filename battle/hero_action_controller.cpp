@@ -68,7 +68,11 @@ void HeroActionController::SetOutline(bool enabled) {
 }
 
 void HeroActionController::PlayStage(HeroActionType stage) {
-  if (animator) animator->Play(HeroActionTypeName(stage));
+  if (!animator) return;
+  // The stage follows the jump, or a stage set earlier would pull the machine back at its next
+  // step (a unit's rig photographed after a fight).
+  SetStage(stage);
+  animator->Play(HeroActionTypeName(stage));
 }
 
 bool HeroActionController::ChangeLevel(std::int32_t level, bool withScale) {

@@ -48,7 +48,8 @@ class HeroActionController : public ActionController {
   void SetOutline(bool enabled) override;
   bool ChangeLevel(std::int32_t level) override { return ChangeLevel(level, true); }
   bool ChangeLevel(std::int32_t level, bool withScale);
-  // Straight to the state of that stage, without a transition (the menu display).
+  // Straight to the state of that stage, without a transition (the menu display); "stage" takes
+  // the value too, so the machine stays there.
   void PlayStage(HeroActionType stage);
 
   // The attack and skill events of the clips; dropped for a hidden rig or a target that is gone.

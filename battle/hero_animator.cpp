@@ -46,6 +46,8 @@ std::shared_ptr<const engine::AnimatorController> HeroAnimator::MakeController(
   for (const StateSpec& s : STATES) b.AddState(s.name, clips.*(s.clip)).Loop(s.loop);
   b.SetDefaultState(HeroActionTypeName(HeroActionType::Idle));
   for (const StateSpec& s : STATES) {
+    // Nothing sets the stage back to Idle: a rig idles only because the machine begins there.
+    if (s.stage == HeroActionType::Idle) continue;
     b.AddAnyStateTransition(s.name)
         .When(STAGE_PARAMETER, AnimatorConditionMode::Equals, static_cast<float>(s.stage))
         .Duration(FADE_SECONDS);

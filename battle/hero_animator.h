@@ -1,6 +1,7 @@
 // The hero rigs' state machine, made in code from a kind's clip set: one int parameter "stage"
-// holding a HeroActionType, the six states named after its values, and an any-state transition to
-// each when "stage" takes that value. The models only supply the clips.
+// holding a HeroActionType, the six states named after its values (Idle the default), and an
+// any-state transition to each of the other five when "stage" takes its value. The models only
+// supply the clips.
 #pragma once
 
 #include <memory>
