@@ -337,8 +337,8 @@ class UiRenderer::Builder {
     const UiGlyphAtlas::Entry* e =
         owner_.atlas_->Find(settings.bold, pixelSize, outline, g.codepoint);
     if (!e || e->width == 0) return;
-    // Glyph pixels are screen pixels; the layout is in units of pixelScale pixels.
-    const float unit = 1.0f / settings.pixelScale;
+    // Glyph pictures are in pixels of the font's size, which may be a step off the exact one.
+    const float unit = TextLayout::UnitsPerPixel(settings);
     const Vector2 topLeft = g.pen + offset + Vector2(e->left, e->top) * unit;
     const Rect quad{topLeft.x, topLeft.y - e->height * unit, e->width * unit, e->height * unit};
     const float page = UiGlyphAtlas::PAGE_SIZE;

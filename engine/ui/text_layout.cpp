@@ -114,7 +114,16 @@ std::u32string TextLayout::Decode(std::string_view text) {
 }
 
 int TextLayout::PixelSizeFor(const TextSettings& settings) {
-  return Font::ClampPixelSize(settings.fontSize * std::max(settings.pixelScale, 0.0f));
+  const float wanted = settings.fontSize * std::max(settings.pixelScale, 0.0f);
+  if (!(wanted > EXACT_PIXEL_SIZES)) return Font::ClampPixelSize(wanted);
+  // Large sizes snap to steps a few percent apart: a popup growing over a dozen frames then reuses
+  // a few rasterized sizes instead of filling the atlas with one per frame.
+  const float step = std::round(std::log(wanted) / std::log(PIXEL_SIZE_STEP));
+  return Font::ClampPixelSize(std::pow(PIXEL_SIZE_STEP, step));
+}
+
+float TextLayout::UnitsPerPixel(const TextSettings& settings) {
+  return settings.fontSize / static_cast<float>(PixelSizeFor(settings));
 }
 
 std::vector<TextLayout::PlacedGlyph> TextLayout::Layout(std::string_view text,
@@ -123,7 +132,7 @@ std::vector<TextLayout::PlacedGlyph> TextLayout::Layout(std::string_view text,
   std::vector<PlacedGlyph> placed;
   const Font* font = Font::Get(settings.bold, PixelSizeFor(settings));
   if (!font || text.empty() || settings.pixelScale <= 0) return placed;
-  const Metrics metrics{font, 1.0f / settings.pixelScale};
+  const Metrics metrics{font, UnitsPerPixel(settings)};
   const std::vector<Line> lines =
       BreakLines(Printable(Decode(text), *font), metrics, settings.wrap, rectSize.x);
   const float lineHeight =
@@ -157,7 +166,7 @@ std::vector<TextLayout::PlacedGlyph> TextLayout::Layout(std::string_view text,
 Vector2 TextLayout::Measure(std::string_view text, const TextSettings& settings, float maxWidth) {
   const Font* font = Font::Get(settings.bold, PixelSizeFor(settings));
   if (!font || text.empty() || settings.pixelScale <= 0) return {0, 0};
-  const Metrics metrics{font, 1.0f / settings.pixelScale};
+  const Metrics metrics{font, UnitsPerPixel(settings)};
   const std::vector<Line> lines =
       BreakLines(Printable(Decode(text), *font), metrics, settings.wrap, maxWidth);
   float width = 0;

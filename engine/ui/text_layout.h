@@ -36,8 +36,14 @@ class TextLayout {
   // The size the text takes unwrapped (or wrapped to maxWidth when given and settings.wrap).
   static Vector2 Measure(std::string_view text, const TextSettings& settings,
                          float maxWidth = 0.0f);
+  // Up to this many pixels a text is rasterized at its exact size; above, at steps of this ratio.
+  static constexpr float EXACT_PIXEL_SIZES = 32.0f;
+  static constexpr float PIXEL_SIZE_STEP = 1.06f;
+
   // The pixel size the font is opened at for these settings.
   static int PixelSizeFor(const TextSettings& settings);
+  // Canvas units per pixel of that font: metrics and glyph pictures are scaled by this.
+  static float UnitsPerPixel(const TextSettings& settings);
   // UTF-8 to code points; malformed bytes become U+FFFD.
   static std::u32string Decode(std::string_view text);
 };
