@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/cell.h"
 #include "engine/core/camera.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_png.h"
 #include "engine/platform/window.h"
@@ -17,7 +19,9 @@
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
+#include "scene/board_scene.h"
 #include "scene/hero_models.h"
+#include "scene/maps.h"
 
 namespace {
 
@@ -130,6 +134,55 @@ TEST_F(HeroLookbookTest, EveryRankStandsOutMoreThanTheOneBefore) {
       int coverage = Coverage(heroClass, rank);
       EXPECT_GT(coverage, previous) << name << " rank " << rank;
       previous = coverage;
+    }
+  }
+}
+
+// Each map around the board through the game's own camera, with a few heroes on their cells; the
+// maps must change the picture around the board and leave the board itself untouched.
+TEST_F(HeroLookbookTest, EveryMapChangesTheSurroundingsButNotTheBoard) {
+  constexpr int W = 540, H = 960;
+  auto target = engine::RenderTarget::Create({W, H});
+  ASSERT_TRUE(target);
+  engine::Screen::SetSize(W, H);
+  std::vector<engine::Image> pictures;
+  for (int index = -1; index < 3; ++index) {
+    engine::World world;
+    BoardScene::Build(
+        BoardSceneData::Load(std::filesystem::path(MF_SOURCE_DIR) / "assets/scene/board.json"));
+    std::vector<engine::GameObject*> maps = Maps::Build(nullptr);
+    if (index >= 0) maps[static_cast<std::size_t>(index)]->SetActive(true);
+    const HeroClass classes[] = {HeroClass::Warrior, HeroClass::DualWielder, HeroClass::Archer,
+                                 HeroClass::Mage};
+    for (int i = 0; i < 8; ++i) {
+      engine::GameObject* holder = engine::GameObject::Create("hero");
+      bool enemy = i >= 4;
+      holder->transform().SetPosition(Cell::ToRealPos({i % 4 - 2, enemy ? 5 + i % 2 : 2 + i % 2}));
+      HeroModel model = HeroModels::Build(classes[i % 4], holder);
+      ShowRank(model, (i * 3) % HeroModelKit::RANKS);
+      if (enemy) model.rig->transform().SetLocalEulerAngles({0, 180, 0});
+    }
+    engine::SceneRenderer::Render(*renderer_, *target, *engine::Camera::main());
+    pictures.push_back(target->ReadPixels());
+    if (index >= 0) {
+      engine::SdlPng::Write(
+          OutputDir() / ("map_" + maps[static_cast<std::size_t>(index)]->name() + ".png"),
+          pictures.back());
+    }
+  }
+  // The board's centre looks the same on every map; the edge of the picture differs from the bare
+  // ground and between maps.
+  auto at = [&](const engine::Image& image, int x, int y) { return image.Pixel(x, y); };
+  auto differs = [](engine::Color32 a, engine::Color32 b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
+  };
+  for (std::size_t i = 1; i < pictures.size(); ++i) {
+    EXPECT_FALSE(differs(at(pictures[0], W / 2, H / 2 + 40), at(pictures[i], W / 2, H / 2 + 40)))
+        << i;
+    EXPECT_TRUE(differs(at(pictures[0], 10, H - 10), at(pictures[i], 10, H - 10))) << i;
+    for (std::size_t j = 1; j < i; ++j) {
+      EXPECT_TRUE(differs(at(pictures[j], 10, H - 10), at(pictures[i], 10, H - 10)))
+          << i << " " << j;
     }
   }
 }
