@@ -325,8 +325,8 @@ void Animator::Step(float deltaTime) {
 void Animator::WritePose() {
   if (!nodesBound_ || bound_ != controller.get() || current_ < 0) return;
   const AnimatorState& state = bound_->states[current_];
-  std::vector<LocalPose> pose;
-  pose.reserve(bindings_.size());
+  std::vector<LocalPose>& pose = scratchPose_;
+  pose.clear();
   for (const Binding& b : bindings_) pose.push_back(b.rest);
   if (state.clip) {
     const float t = ClipSampler::ClipTime(*state.clip, stateElapsed_, state.Loops());
@@ -353,7 +353,7 @@ void Animator::WritePose() {
     node->transform().SetLocalRotation(pose[i].rotation);
     node->transform().SetLocalScale(pose[i].scale);
   }
-  shown_ = std::move(pose);
+  shown_.swap(pose);
 }
 
 }  // namespace engine

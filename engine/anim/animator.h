@@ -93,7 +93,8 @@ class Animator : public Component {
   float fadeTime_ = 0;
   float fadeDuration_ = 0;
   std::vector<LocalPose> fadePose_;
-  std::vector<LocalPose> shown_;      // the pose last written, per binding
+  std::vector<LocalPose> shown_;  // the pose last written, per binding
+  std::vector<LocalPose> scratchPose_;
   std::vector<TrackSample> samples_;  // scratch
 };
 
