@@ -22,3 +22,13 @@ add_custom_command(
   COMMENT "Synthesizing the sound clips into ${MF_BUILT_AUDIO_DIR}")
 add_custom_target(audio_clips ALL DEPENDS "${MF_BUILT_AUDIO_DIR}/clips.stamp")
 add_dependencies(mergeforge audio_clips)
+
+# The test executables are defined after this file; they need the clips too.
+function(_mf_clips_before_tests)
+  foreach(_tests IN ITEMS engine_tests services_tests scene_tests flow_tests)
+    if(TARGET ${_tests})
+      add_dependencies(${_tests} audio_clips)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _mf_clips_before_tests)

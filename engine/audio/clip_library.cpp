@@ -4,9 +4,8 @@
 #include <map>
 #include <system_error>
 
-#if __has_include("audio/built_audio_dir.h")
-#include "audio/built_audio_dir.h"  // MF_BUILT_AUDIO_DIR: where the build synthesizes the clips
-#endif
+// MF_BUILT_AUDIO_DIR: where the build synthesizes the clips (written by app/synth_tool.cmake).
+#include "audio/built_audio_dir.h"
 
 namespace engine {
 
@@ -29,10 +28,8 @@ std::filesystem::path ClipLibrary::Dir() {
   const char* env = std::getenv(ENV_VAR);
   if (env && *env) return env;
   std::error_code ec;
-#ifdef MF_BUILT_AUDIO_DIR
   std::filesystem::path built = MF_BUILT_AUDIO_DIR;
   if (std::filesystem::is_directory(built, ec)) return built;
-#endif
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path("audio") : exe.parent_path() / "audio";
 }

@@ -1,0 +1,158 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_library.h"
+#include "engine/audio/sound_manager.h"
+#include "engine/platform/log.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioClipPtr;
+using engine::SoundManager;
+
+AudioClipPtr Tone(const std::string& name, double seconds) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(i * 0.05));
+  }
+  return AudioClip::FromSamples(name, samples, 22050);
+}
+
+// The sound device of a test run: SDL's dummy driver, which plays into nothing.
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SoundManager::Shutdown();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    SoundManager::Shutdown();
+    SoundManager::SetMusicVolume(1);
+    SoundManager::SetSoundVolume(1);
+    SoundManager::SetUiVolume(1);
+  }
+  engine::LogCapture log;
+};
+
+TEST_F(SoundManagerTest, DummyDeviceWarnsAndTheMusicLoopsWithoutRestarting) {
+  ASSERT_TRUE(SoundManager::Init());
+  EXPECT_TRUE(log.Contains("the game is silent"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+
+  AudioClipPtr tune = Tone("tune", 2);
+  const int starts = SoundManager::MusicStarts();
+  SoundManager::PlayMusic(tune, 1);
+  SoundManager::PlayMusic(tune, 1);
+  EXPECT_EQ(SoundManager::MusicStarts(), starts + 1) << "the same music goes on";
+  EXPECT_TRUE(Mix_Playing(0));
+  SoundManager::PlayMusic(Tone("other", 1), 1);
+  EXPECT_EQ(SoundManager::MusicStarts(), starts + 2);
+  SoundManager::PlayMusic(tune, 1);
+  SoundManager::SetRestartSameMusic(true);
+  SoundManager::PlayMusic(tune, 1);
+  SoundManager::SetRestartSameMusic(false);
+  EXPECT_EQ(SoundManager::MusicStarts(), starts + 4);
+}
+
+TEST_F(SoundManagerTest, VolumeFactorsApplyAtOnceToWhatPlays) {
+  ASSERT_TRUE(SoundManager::Init());
+  SoundManager::PlayMusic(Tone("tune", 2), 0.5f);
+  EXPECT_EQ(SoundManager::MusicChannelVolume(), 64);
+  SoundManager::SetMusicVolume(0);
+  EXPECT_EQ(SoundManager::MusicChannelVolume(), 0);
+  EXPECT_TRUE(Mix_Playing(0)) << "muted, not stopped";
+  SoundManager::SetMusicVolume(1);
+  EXPECT_EQ(SoundManager::MusicChannelVolume(), 64);
+
+  AudioClipPtr hit = Tone("hit", 0.5);
+  SoundManager::SetSoundVolume(0.5f);
+  SoundManager::PlayOneShot(hit, 0.5f);
+  SoundManager::PlayUiOneShot(hit, 1);
+  std::vector<int> volumes;
+  for (int c = 1; c < Mix_AllocateChannels(-1); ++c) {
+    if (Mix_Playing(c)) volumes.push_back(Mix_Volume(c, -1));
+  }
+  EXPECT_EQ(volumes, (std::vector<int>{32, 128}));
+  SoundManager::SetUiVolume(0);
+  SoundManager::SetSoundVolume(0);
+  EXPECT_EQ(Mix_Volume(1, -1) + Mix_Volume(2, -1), 0);
+}
+
+TEST_F(SoundManagerTest, NoDeviceLeavesASilentGameThatStillKeepsItsMusic) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  EXPECT_FALSE(SoundManager::Init());
+  EXPECT_TRUE(log.Contains("No sound device"));
+  AudioClipPtr tune = Tone("tune", 1);
+  SoundManager::PlayMusic(tune, 1);
+  SoundManager::PlayMusic(tune, 1);
+  SoundManager::PlayOneShot(tune, 1);
+  SoundManager::PlayOneShot(nullptr, 1);
+  SoundManager::SetSoundVolume(0);
+  EXPECT_EQ(SoundManager::CurrentMusic(), tune);
+  EXPECT_EQ(tune->Chunk(), nullptr);
+  EXPECT_EQ(SoundManager::MusicChannelVolume(), 0);
+}
+
+TEST_F(SoundManagerTest, AMissingOrBrokenClipIsLoggedAndStaysSilent) {
+  ASSERT_TRUE(SoundManager::Init());
+  AudioClipPtr missing = AudioClip::Load("/no/such/folder/boom.wav");
+  EXPECT_TRUE(log.Contains("Sound clip not found: /no/such/folder/boom.wav"));
+  AudioClipPtr broken = AudioClip::FromWav("broken", {'R', 'I', 'F', 'F', 1, 2, 3});
+  for (int i = 0; i < 2; ++i) {
+    SoundManager::PlayOneShot(missing, 1);
+    SoundManager::PlayOneShot(broken, 1);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "a broken clip is reported once";
+  EXPECT_EQ(missing->name(), "boom");
+}
+
+// The clips the build synthesized: every one the game asks for decodes and has sound in it.
+TEST_F(SoundManagerTest, TheGamesClipsDecodeAndTheTuneLastsHalfAMinute) {
+  ASSERT_TRUE(SoundManager::Init());
+  const std::vector<std::string> names{"background_music",
+                                       "click",
+                                       "win",
+                                       "lose",
+                                       "reward",
+                                       "level_up",
+                                       "hit_1",
+                                       "hit_2",
+                                       "hit_3",
+                                       "die_1",
+                                       "die_2",
+                                       "sword_swing",
+                                       "dual_blades",
+                                       "bow_release",
+                                       "magic_cast",
+                                       "heavy_slam",
+                                       "whirlwind",
+                                       "fire_arrow",
+                                       "lightning"};
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+  for (const std::string& name : names) {
+    Mix_Chunk* chunk = engine::ClipLibrary::Get(name)->Chunk();
+    ASSERT_NE(chunk, nullptr) << name << " in " << engine::ClipLibrary::Dir();
+    const double seconds = chunk->alen / (freq * channels * 2.0);
+    EXPECT_GT(seconds, 0.05) << name;
+    const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
+    int peak = 0;
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(int{pcm[i]}));
+    EXPECT_GT(peak, 8000) << name << " is nearly silent";
+    if (name == "background_music") {
+      EXPECT_GE(seconds, 30.0);
+    }
+  }
+}
+
+}  // namespace
