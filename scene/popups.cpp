@@ -1,0 +1,24 @@
+#include "scene/popups.h"
+
+#include "engine/platform/log.h"
+#include "flow/end_game_popup.h"
+#include "flow/ui_manager.h"
+
+Popups::Built Popups::Build(engine::GameObject* canvas) {
+  Built built;
+  if (!canvas) {
+    engine::Log::Error("Popups: no canvas to build the popups on");
+    return built;
+  }
+  built.hero3DOnUI = BuildHeroStage();
+  // Sibling order is drawing order: the bat's tap target under every popup, the settings panel
+  // and the end-of-level popup above the others.
+  built.battyReward = BuildBatty(canvas);
+  built.cardPopup = BuildCards(canvas);
+  built.newUnitPopup = BuildNewUnit(canvas, built.hero3DOnUI);
+  built.offlineReward = BuildOffline(canvas);
+  built.endGamePopup = BuildEndGame(canvas, built.hero3DOnUI);
+  built.settingPopup = BuildSettings(canvas);
+  if (UIManager* ui = UIManager::I()) ui->endGamePopup = built.endGamePopup;
+  return built;
+}
