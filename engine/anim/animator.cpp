@@ -189,8 +189,9 @@ void Animator::Play(const std::string& stateName) {
   EnterState(state);
 }
 
-std::string Animator::CurrentStateName() {
-  if (!EnsureContext() || current_ < 0) return {};
+std::string Animator::CurrentStateName() const {
+  // A controller swapped in and not stepped yet has no current state.
+  if (!bound_ || bound_ != controller.get() || current_ < 0) return {};
   return bound_->states[current_].name;
 }
 

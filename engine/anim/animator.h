@@ -41,7 +41,7 @@ class Animator : public Component {
   // hooks and the new one's enter hooks run inside this call. An unknown name is logged.
   void Play(const std::string& stateName);
   // Empty before the first step (or Play) and without a controller.
-  std::string CurrentStateName();
+  std::string CurrentStateName() const;
   // Seconds the current state has played (scaled by the speeds).
   float CurrentStateTime() const { return stateElapsed_; }
   // Elapsed / length of the current state, counting loops; 0 for a state of length 0.
