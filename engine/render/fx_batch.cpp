@@ -44,7 +44,8 @@ void AddBar(std::vector<FxVertex>& out, const Bar& bar, const Facing& facing) {
   Quad(out, center, halfRight, halfUp, bar.backgroundColor, 0);
   float border = std::clamp(bar.border, 0.0f, std::min(size.x, size.y) * 0.5f);
   float innerWidth = size.x - 2.0f * border;
-  float fillWidth = innerWidth * std::clamp(bar.Fraction(), 0.0f, 1.0f);
+  float fraction = std::isnan(bar.Fraction()) ? 0.0f : std::clamp(bar.Fraction(), 0.0f, 1.0f);
+  float fillWidth = innerWidth * fraction;
   if (fillWidth <= 0) return;
   // The fill grows from the bar's left end as the camera sees it.
   Vector3 fillCenter = center + facing.right * (-innerWidth * 0.5f + fillWidth * 0.5f);
@@ -53,7 +54,14 @@ void AddBar(std::vector<FxVertex>& out, const Bar& bar, const Facing& facing) {
 }
 
 void AddTrail(std::vector<FxVertex>& out, const TrailRenderer& trail, Vector3 eye) {
-  const auto& points = trail.points();
+  std::vector<TrailRenderer::Point> points(trail.points().begin(), trail.points().end());
+  // The head is drawn where the object is now: the trail may have been sampled before the
+  // animation moved the blade this frame.
+  if (trail.emitting && !points.empty()) {
+    Vector3 here = trail.transform().position();
+    Vector3 step = here - points.back().position;
+    if (glm::dot(step, step) > 1e-8f) points.push_back({here, points.back().birth});
+  }
   std::size_t n = points.size();
   if (n < 2) return;
   std::vector<FxVertex> edge;  // two per point: left, right
