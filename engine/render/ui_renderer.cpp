@@ -34,6 +34,7 @@ layout(location = 4) in vec2 a_half;
 layout(location = 5) in vec4 a_params;
 layout(location = 6) in vec4 a_borderColor;
 uniform vec2 u_viewport;
+uniform float u_depth;
 out vec2 v_uv;
 out vec4 v_color;
 out vec2 v_local;
@@ -47,7 +48,7 @@ void main() {
   v_half = a_half;
   v_params = a_params;
   v_borderColor = a_borderColor;
-  gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, u_depth, 1.0);
 }
 )";
 
@@ -68,6 +69,10 @@ void main() {
   int mode = int(v_params.z + 0.5);
   if (mode == 2) {
     fragColor = vec4(v_color.rgb, v_color.a * tex.r);
+    return;
+  }
+  if (mode == 3) {
+    fragColor = tex * vec4(v_color.rgb * v_color.a, v_color.a);
     return;
   }
   vec4 c = v_color * tex;
@@ -128,6 +133,7 @@ std::uint64_t KeyOf(const Object& o) {
 
 struct UiRenderer::Batch {
   GLuint texture;
+  bool premultiplied;
   std::size_t first;
   std::size_t count;
 };
@@ -289,8 +295,11 @@ class UiRenderer::Builder {
           std::clamp(static_cast<int>(std::lround(rect.height * ppu)), 1, MAX_CAMERA_TARGET_SIDE));
       if (RenderTarget* target = owner_.CameraTargetFor(raw, size)) {
         SceneRenderer::Render(renderer_, *target, *camera);
-        // A render target's rows run from the bottom: v grows upwards.
-        Quad(toScreen, rect, {0, 0}, {1, 1}, target->Texture(), color, UiVertex::TEXTURED, 0, 0, {},
+        if (raw.transparentBackground) owner_.ClearSky(*target);
+        // A render target's rows run from the bottom: v grows upwards. Its picture is
+        // premultiplied once the sky is cut away (edge samples average towards clear).
+        Quad(toScreen, rect, {0, 0}, {1, 1}, target->Texture(), color,
+             raw.transparentBackground ? UiVertex::PREMULTIPLIED : UiVertex::TEXTURED, 0, 0, {},
              false);
       }
       return;
@@ -361,8 +370,10 @@ class UiRenderer::Builder {
     const Vector2 centre = r.center();
     const Vector2 half = r.size() * 0.5f;
     const Vector4 params(radius, border, static_cast<float>(mode), 0);
-    if (batches.empty() || batches.back().texture != texture) {
-      batches.push_back({texture, vertices.size(), 0});
+    const bool premultiplied = mode == UiVertex::PREMULTIPLIED;
+    if (batches.empty() || batches.back().texture != texture ||
+        batches.back().premultiplied != premultiplied) {
+      batches.push_back({texture, premultiplied, vertices.size(), 0});
     }
     for (int index : {0, 1, 2, 0, 2, 3}) {
       vertices.push_back({Apply(toScreen, corners[index]), uvs[index], color,
@@ -465,6 +476,43 @@ RenderTarget* UiRenderer::CameraTargetFor(const RawImage& raw, Vector2Int size) 
   return slot.target.get();
 }
 
+void UiRenderer::ClearSky(RenderTarget& target) {
+  // Where nothing was drawn the depth buffer still holds the far plane: a quad at that depth,
+  // tested less-or-equal, reaches exactly the sky's samples and makes them clear.
+  const Vector2 size(target.Size());
+  const Vector2 points[6] = {{0, 0}, {size.x, 0},      {size.x, size.y},
+                             {0, 0}, {size.x, size.y}, {0, size.y}};
+  std::vector<UiVertex> quad(6);
+  for (int i = 0; i < 6; ++i) {
+    quad[i] = {points[i], {0, 0}, {0, 0, 0, 0}, {0, 0}, {0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+  }
+  GLint depthFunc = GL_LESS;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  target.Bind();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  shader_->Use();
+  shader_->Set("u_viewport", size);
+  shader_->Set("u_depth", 1.0f);
+  shader_->Set("u_texture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quad.size() * sizeof(UiVertex)),
+               quad.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDepthFunc(static_cast<GLenum>(depthFunc));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  target.Resolve();
+}
+
 void UiRenderer::UploadAtlas() {
   if (atlas_->Version() == atlasVersion_) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
@@ -509,6 +557,7 @@ void UiRenderer::Flush(const std::vector<UiVertex>& vertices, const std::vector<
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   shader_->Use();
   shader_->Set("u_viewport", Vector2(viewport));
+  shader_->Set("u_depth", 0.0f);
   shader_->Set("u_texture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
@@ -516,6 +565,11 @@ void UiRenderer::Flush(const std::vector<UiVertex>& vertices, const std::vector<
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                vertices.data(), GL_STREAM_DRAW);
   for (const Batch& batch : batches) {
+    if (batch.premultiplied) {
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
   }

@@ -54,6 +54,8 @@ class UiRenderer {
   class Builder;
   GLuint TextureFor(const Texture& texture);
   RenderTarget* CameraTargetFor(const RawImage& raw, Vector2Int size);
+  // Makes the samples of the target that show only sky transparent.
+  void ClearSky(RenderTarget& target);
   void UploadAtlas();
   void Flush(const std::vector<UiVertex>& vertices, const std::vector<Batch>& batches,
              Vector2Int viewport);

@@ -7,7 +7,7 @@
 namespace engine {
 
 struct UiVertex {
-  enum Mode : int { TEXTURED = 0, ROUNDED = 1, GLYPH = 2 };
+  enum Mode : int { TEXTURED = 0, ROUNDED = 1, GLYPH = 2, PREMULTIPLIED = 3 };
 
   Vector2 position;  // target pixels, origin bottom-left
   Vector2 uv;

@@ -1,7 +1,8 @@
 // Shows what a camera sees (e.g. a 3D hero on a popup): the UI renderer draws `sourceCamera` into a
 // render target of this element's pixel size every frame it is visible, and shows it tinted by
-// `color`. Without a camera it shows `texture` when one is set, otherwise nothing. Headless runs
-// draw nothing. The camera should have rendersToTexture set so it is never taken as the main one.
+// `color`, by default without the sky, so what lies behind it on the popup shows around the model.
+// Without a camera it shows `texture` when one is set, otherwise nothing. Headless runs draw
+// nothing. The camera should have rendersToTexture set so it is never taken as the main one.
 #pragma once
 
 #include "engine/core/camera.h"
@@ -17,6 +18,8 @@ class RawImage : public Graphic {
 
   Ref<Camera> sourceCamera;
   TexturePtr texture;
+  // Leaves out the camera's sky (what the camera drew on no mesh), with smooth model edges.
+  bool transparentBackground = true;
 };
 
 }  // namespace engine

@@ -148,8 +148,14 @@ TEST_F(UiRendererTest, RawImageShowsWhatItsCameraSeesAndItsCameraIsNotMain) {
   box->AddComponent<MeshRenderer>(MeshFactory::Box({1, 1, 1}), Color{1, 0, 0, 1});
 
   GameObject* view = Element("heroIcon", canvas_, {600, 600}, {0, 300});
-  view->AddComponent<RawImage>()->sourceCamera = camera;
-  GameObject* hidden = Element("hidden view", canvas_, {300, 300}, {0, -600});
+  auto* withSky = view->AddComponent<RawImage>();
+  withSky->sourceCamera = camera;
+  withSky->transparentBackground = false;
+  // The same camera over a green backdrop, its sky left out.
+  GameObject* backdrop = Element("bgHero", canvas_, {400, 400}, {0, -400});
+  backdrop->AddComponent<UIImage>(Color{0, 1, 0, 1});
+  Element("cut out", backdrop, {400, 400}, {0, 0})->AddComponent<RawImage>()->sourceCamera = camera;
+  GameObject* hidden = Element("hidden view", canvas_, {300, 300}, {0, -800});
   hidden->AddComponent<RawImage>()->sourceCamera = camera;
   hidden->SetActive(false);
 
@@ -163,7 +169,10 @@ TEST_F(UiRendererTest, RawImageShowsWhatItsCameraSeesAndItsCameraIsNotMain) {
   EXPECT_LT(sky.b, 60);
   const Rgb red = At(picture, {540, 1365}, fit);
   EXPECT_GT(red.r, red.g + 60);
-  EXPECT_TRUE(Near(At(picture, {540, 360}, fit), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(picture, {540, 490}, fit), {0, 255, 0}, 30));
+  const Rgb cutRed = At(picture, {540, 630}, fit);
+  EXPECT_GT(cutRed.r, cutRed.g + 60);
+  EXPECT_TRUE(Near(At(picture, {540, 160}, fit), {0, 0, 255}));
 }
 
 TEST_F(UiRendererTest, LevelLabelIsDrawnWhereItsWorldPositionProjects) {
