@@ -1,0 +1,79 @@
+#include "engine/ui/texture.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/screen.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/ui/cursor.h"
+#include "engine/ui/icon_factory.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+
+namespace engine {
+namespace {
+
+TEST(TextureTest, MissingFileLogsAndGivesNoTextureAndAnEmptyPictureBecomesOneWhitePixel) {
+  LogCapture log;
+  EXPECT_EQ(Texture::Load("/nonexistent/coin.png"), nullptr);
+  EXPECT_TRUE(log.Contains("coin.png"));
+  const TexturePtr empty = Texture::FromPixels(Image());
+  ASSERT_EQ(empty->Width(), 1);
+  EXPECT_EQ(empty->Pixels().Pixel(0, 0), (Color32{255, 255, 255, 255}));
+  EXPECT_NE(empty->Id(), Texture::FromPixels(Image(2, 2))->Id());
+}
+
+TEST(TextureTest, EveryIconIsDrawnWithInkAndClearSpaceAndSharedPerSize) {
+  struct Case {
+    const char* name;
+    TexturePtr (*make)(int);
+  } cases[] = {
+      {"coin", IconFactory::Coin},         {"video", IconFactory::Video},
+      {"settings", IconFactory::Settings}, {"collection", IconFactory::Collection},
+      {"hand", IconFactory::Hand},         {"drag hint", IconFactory::DragHint},
+      {"check", IconFactory::Check},       {"cross", IconFactory::Cross},
+      {"lock", IconFactory::Lock},         {"star", IconFactory::Star},
+      {"arrow", IconFactory::Arrow},       {"circle", IconFactory::Circle},
+  };
+  for (const Case& c : cases) {
+    const TexturePtr icon = c.make(64);
+    ASSERT_EQ(icon->Width(), 64) << c.name;
+    ASSERT_EQ(icon->Height(), 64) << c.name;
+    int opaque = 0, clear = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const std::uint8_t a = icon->Pixels().Pixel(x, y).a;
+        opaque += a == 255;
+        clear += a == 0;
+      }
+    }
+    EXPECT_GT(opaque, 64 * 64 / 20) << c.name;
+    EXPECT_GT(clear, 64 * 64 / 10) << c.name;
+    EXPECT_EQ(c.make(64), icon) << c.name;
+  }
+  // The coin is gold, not a white shape to tint.
+  const Color32 middle = IconFactory::Coin(64)->Pixels().Pixel(20, 32);
+  EXPECT_GT(middle.r, middle.b + 80);
+}
+
+TEST(TextureTest, ImagesAndTextsTakeColourAndAlphaTweensAndTheCursorRemembersItsState) {
+  World world;
+  GameObject* toast = GameObject::Create("toastText");
+  auto* text = toast->AddComponent<Text>("REWARD VIDEO NOT AVAILABLE");
+  text->color = {1, 1, 1, 0};
+  auto* image = toast->AddComponent<UIImage>(Color{0, 0, 0, 1});
+  Tween::Tint(*text, {1, 1, 1, 1}, 0.3f);
+  Tween::Fade(*image, 0.5f, 0.3f);
+  for (int i = 0; i < 30; ++i) world.Frame(0.02);
+  EXPECT_FLOAT_EQ(text->color.a, 1.0f);
+  EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+
+  Cursor::SetVisible(false);
+  EXPECT_FALSE(Cursor::IsVisible());
+  Cursor::SetVisible(true);
+  EXPECT_TRUE(Cursor::IsVisible());
+}
+
+}  // namespace
+}  // namespace engine
