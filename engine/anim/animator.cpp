@@ -112,22 +112,29 @@ void Animator::BindNodes() {
   nodesBound_ = true;
 }
 
+bool Animator::FirstTime(const char* call, const std::string& name) {
+  return warned_.insert(std::string(call) + "\n" + name).second;
+}
+
 int Animator::ParameterIndex(const std::string& name, AnimatorParameterType type,
                              const char* call) {
   if (!EnsureContext()) {
-    Log::Warning("Animator on \"{}\": {}(\"{}\") without a controller", gameObject().name(), call,
-                 name);
+    if (FirstTime(call, name))
+      Log::Warning("Animator on \"{}\": {}(\"{}\") without a controller", gameObject().name(), call,
+                   name);
     return -1;
   }
   const int i = bound_->FindParameter(name);
   if (i < 0) {
-    Log::Warning("Animator on \"{}\": {}(\"{}\"): controller \"{}\" has no such parameter",
-                 gameObject().name(), call, name, bound_->name);
+    if (FirstTime(call, name))
+      Log::Warning("Animator on \"{}\": {}(\"{}\"): controller \"{}\" has no such parameter",
+                   gameObject().name(), call, name, bound_->name);
     return -1;
   }
   if (bound_->parameters[i].type != type) {
-    Log::Warning("Animator on \"{}\": {}(\"{}\"): the parameter is a {}", gameObject().name(), call,
-                 name, TypeName(bound_->parameters[i].type));
+    if (FirstTime(call, name))
+      Log::Warning("Animator on \"{}\": {}(\"{}\"): the parameter is a {}", gameObject().name(),
+                   call, name, TypeName(bound_->parameters[i].type));
     return -1;
   }
   return i;
@@ -174,14 +181,16 @@ bool Animator::HasParameter(const std::string& name, AnimatorParameterType type)
 
 void Animator::Play(const std::string& stateName) {
   if (!EnsureContext()) {
-    Log::Warning("Animator on \"{}\": Play(\"{}\") without a controller", gameObject().name(),
-                 stateName);
+    if (FirstTime("Play", stateName))
+      Log::Warning("Animator on \"{}\": Play(\"{}\") without a controller", gameObject().name(),
+                   stateName);
     return;
   }
   const int state = bound_->FindState(stateName);
   if (state < 0) {
-    Log::Warning("Animator on \"{}\": Play(\"{}\"): controller \"{}\" has no such state",
-                 gameObject().name(), stateName, bound_->name);
+    if (FirstTime("Play", stateName))
+      Log::Warning("Animator on \"{}\": Play(\"{}\"): controller \"{}\" has no such state",
+                   gameObject().name(), stateName, bound_->name);
     return;
   }
   if (current_ >= 0) ExitState(current_);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ class Animator : public Component {
   float speed = 1;               // multiplies every state's speed
   bool useUnscaledTime = false;  // for displays that keep moving while the game is paused
 
-  // Unknown names and parameters of another type are logged (warning) and ignored; getters then
-  // read 0 / false.
+  // Unknown names and parameters of another type are logged (a warning, once per name and call for
+  // each animator: units set their stage every tick) and ignored; getters then read 0 / false.
   void SetInteger(const std::string& name, int value);
   int GetInteger(const std::string& name);
   void SetBool(const std::string& name, bool value);
@@ -67,6 +68,7 @@ class Animator : public Component {
 
   bool EnsureContext();
   void BindNodes();
+  bool FirstTime(const char* call, const std::string& name);
   int ParameterIndex(const std::string& name, AnimatorParameterType type, const char* call);
   bool ConditionHolds(const AnimatorCondition& condition) const;
   // Takes the first transition that holds after the current state played from prevElapsed.
@@ -86,6 +88,7 @@ class Animator : public Component {
   std::vector<Binding> bindings_;
   bool nodesBound_ = false;
   bool loggedNoRoot_ = false;
+  std::set<std::string> warned_;
   int current_ = -1;
   float stateElapsed_ = 0;  // clip seconds of the current state
   // A cross-fade blends from the pose shown when the transition was taken to the new state's.

@@ -258,8 +258,12 @@ TEST_F(AnimatorTest, WrongParametersAndControllerMistakesAreLoggedNotFatal) {
 
   animator->SetFloat("n", 1);
   EXPECT_TRUE(log.Contains("SetFloat(\"n\"): the parameter is a int"));
-  animator->SetBool("ghost", true);
+  for (int i = 0; i < 3; ++i) animator->SetBool("ghost", true);
   EXPECT_FALSE(animator->GetBool("ghost"));
+  int told = 0;  // once, however often a unit sets it
+  for (const auto& line : log.Lines())
+    told += line.text.find("SetBool(\"ghost\")") != std::string::npos;
+  EXPECT_EQ(told, 1);
   EXPECT_TRUE(log.Contains("SetBool(\"ghost\"): controller \"mistakes\" has no such parameter"));
   Frames(5);
   EXPECT_EQ(animator->CurrentStateName(), "A");
