@@ -20,7 +20,16 @@ void UiGlyphAtlas::Clear() {
   entries_.clear();
   cursorX_ = cursorY_ = rowHeight_ = 0;
   full_ = false;
+  dirtyBegin_ = 0;
+  dirtyEnd_ = PAGE_SIZE;
   ++version_;
+}
+
+std::pair<int, int> UiGlyphAtlas::TakeDirtyRows() {
+  const std::pair<int, int> rows{dirtyBegin_, dirtyEnd_};
+  dirtyBegin_ = PAGE_SIZE;
+  dirtyEnd_ = 0;
+  return rows;
 }
 
 void UiGlyphAtlas::BeginFrame() {
@@ -61,6 +70,8 @@ const UiGlyphAtlas::Entry* UiGlyphAtlas::Find(bool bold, int pixelSize, int outl
           bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
           pixels_.begin() + static_cast<std::ptrdiff_t>(entry.y + row) * PAGE_SIZE + entry.x);
     }
+    dirtyBegin_ = std::min(dirtyBegin_, entry.y);
+    dirtyEnd_ = std::max(dirtyEnd_, entry.y + entry.height);
     cursorX_ += bitmap.width + PADDING;
     rowHeight_ = std::max(rowHeight_, bitmap.height + PADDING);
     ++version_;

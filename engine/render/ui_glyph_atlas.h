@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,8 @@ class UiGlyphAtlas {
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   // Changes whenever the page's pixels do.
   std::uint64_t Version() const { return version_; }
+  // The rows changed since the last TakeDirtyRows, as [first, end); empty when none.
+  std::pair<int, int> TakeDirtyRows();
   std::size_t GlyphCount() const { return entries_.size(); }
 
  private:
@@ -40,6 +43,7 @@ class UiGlyphAtlas {
   std::map<Key, Entry> entries_;
   int cursorX_ = 0, cursorY_ = 0, rowHeight_ = 0;
   bool full_ = false;
+  int dirtyBegin_ = 0, dirtyEnd_ = PAGE_SIZE;  // the first upload sends the whole page
   std::uint64_t version_ = 1;
 };
 

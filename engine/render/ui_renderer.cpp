@@ -434,6 +434,7 @@ UiRenderer::UiRenderer(std::unique_ptr<Shader> shader)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
+  atlas_->TakeDirtyRows();  // the whole page went up just now
   atlasVersion_ = atlas_->Version();
 }
 
@@ -468,10 +469,13 @@ GLuint UiRenderer::TextureFor(const Texture& texture) {
 RenderTarget* UiRenderer::CameraTargetFor(const RawImage& raw, Vector2Int size) {
   CameraTarget& slot = cameraTargets_[KeyOf(raw)];
   slot.lastFrame = frame_;
+  // A size the driver refused is not asked for again every frame (each refusal is logged).
+  if (size == slot.refusedSize) return slot.target.get();
   if (!slot.target) {
     slot.target = RenderTarget::Create(size, CAMERA_TARGET_SAMPLES);
-  } else if (slot.target->Size() != size) {
-    slot.target->Resize(size);
+    if (!slot.target) slot.refusedSize = size;
+  } else if (slot.target->Size() != size && !slot.target->Resize(size)) {
+    slot.refusedSize = size;
   }
   return slot.target.get();
 }
@@ -517,8 +521,13 @@ void UiRenderer::UploadAtlas() {
   if (atlas_->Version() == atlasVersion_) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiGlyphAtlas::PAGE_SIZE, UiGlyphAtlas::PAGE_SIZE, GL_RED,
-                  GL_UNSIGNED_BYTE, atlas_->Pixels().data());
+  // Only the rows new glyphs went into.
+  const auto [first, end] = atlas_->TakeDirtyRows();
+  if (end > first) {
+    glTexSubImage2D(
+        GL_TEXTURE_2D, 0, 0, first, UiGlyphAtlas::PAGE_SIZE, end - first, GL_RED, GL_UNSIGNED_BYTE,
+        atlas_->Pixels().data() + static_cast<std::size_t>(first) * UiGlyphAtlas::PAGE_SIZE);
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, 0);
   atlasVersion_ = atlas_->Version();

@@ -48,6 +48,7 @@ class UiRenderer {
   struct CameraTarget {
     std::unique_ptr<RenderTarget> target;
     std::uint64_t lastFrame = 0;
+    Vector2Int refusedSize{0, 0};
   };
 
   explicit UiRenderer(std::unique_ptr<Shader> shader);
