@@ -6,7 +6,6 @@
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
-#include "content/asset_locator.h"
 #include "engine/core/camera.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
@@ -20,13 +19,13 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
-#include "scene/board_scene.h"
+#include "flow/game_manager.h"
+#include "scene/game_scene.h"
 
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
 constexpr const char* WINDOW_TITLE = "MergeForge";
-constexpr const char* BOARD_ASSET = "scene/board.json";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
 
 // A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
@@ -57,7 +56,13 @@ int GameHost::Run() {
 void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
-  BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
+  GameSceneOptions scene;
+  if (!options_.ads.empty()) scene.services.adsProvider = options_.ads;
+  if (options_.adsFailRate) scene.services.adsFailRate = *options_.adsFailRate;
+  if (!options_.analyticsStatus.empty()) scene.services.analyticsStatus = options_.analyticsStatus;
+  scene.services.dataDir = options_.dataDir;
+  GameManager::timeServerOverride = options_.timeServer.value_or("");
+  GameScene::Build(scene);
   if (options_.script) script_ = std::make_unique<ScriptRunner>(*options_.script);
 }
 
