@@ -1,0 +1,210 @@
+#include "scene/unit_templates.h"
+
+#include <algorithm>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "battle/arrow.h"
+#include "battle/fire_arrow.h"
+#include "battle/hero_action_controller.h"
+#include "battle/lightning_ball.h"
+#include "battle/melee_hero.h"
+#include "battle/ranged_hero.h"
+#include "content/asset_locator.h"
+#include "content/serializable_set.h"
+#include "engine/anim/animation_clip_library.h"
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/fx/trail_renderer.h"
+#include "engine/physics/trigger_volume.h"
+#include "engine/platform/log.h"
+#include "engine/ui/text_label_3d.h"
+#include "scene/hero_display.h"
+#include "scene/projectile_templates.h"
+
+namespace {
+
+const char* const STATES[] = {"Idle", "Move", "Attack", "Skill", "Victory", "Die"};
+
+// The shipped stat sheets, so a level change finds the stats of every level the rigs show.
+void LoadShippedSheets() {
+  SerializableSet set = SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE));
+  MeleeDataSheet::SetDictionary(MeleeDataSheet::BuildDictionary(set.MeleeDatas));
+  RangedDataSheet::SetDictionary(RangedDataSheet::BuildDictionary(set.RangedDatas));
+}
+
+MonsterResource ShippedCatalogue() {
+  LoadShippedSheets();
+  return UnitTemplates::Catalogue(
+      MonsterResource::Load(AssetLocator::File(AssetLocator::UNITS_FILE)));
+}
+
+// Every piece of a rig must sit where a level change hides it again: straight under the rig or
+// under one of its weapon roots.
+void ExpectPiecesWhereTheRigHidesThem(const HeroActionController& rig) {
+  std::set<const engine::GameObject*> roots(rig.arrWeaponRoot.begin(), rig.arrWeaponRoot.end());
+  for (const HeroObjectPerLevel& group : rig.arrLevelObj) {
+    for (engine::GameObject* item : group.items) {
+      if (!item) continue;
+      const engine::GameObject* parent = item->parent();
+      EXPECT_TRUE(parent == &rig.gameObject() || roots.count(parent)) << item->name();
+    }
+  }
+}
+
+TEST(UnitTemplatesTest, ShippedCatalogueBuildsBothKindsWithSevenRigLevelsPerRig) {
+  engine::LogCapture log;
+  engine::World world;
+  MonsterResource catalogue = ShippedCatalogue();
+  for (MonsterType kind : {MonsterType::Melee, MonsterType::Ranged}) {
+    engine::GameObject* object = engine::Instantiate(catalogue.GetByType(kind).unit);
+    auto* unit = object->GetComponent<Monster>();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->Type(), kind);
+    ASSERT_EQ(unit->ACLength(), 2);
+    for (ActionController* ac : unit->arrActionController) {
+      auto* rig = dynamic_cast<HeroActionController*>(ac);
+      ASSERT_NE(rig, nullptr);
+      EXPECT_EQ(rig->MaxLevel(), 6);
+      EXPECT_EQ(rig->gameObject().parent(), object);
+      ExpectPiecesWhereTheRigHidesThem(*rig);
+      ASSERT_NE(rig->animator, nullptr);
+      for (const char* state : STATES) {
+        rig->animator->Play(state);
+        EXPECT_EQ(rig->animator->CurrentStateName(), state);
+      }
+    }
+    ASSERT_NE(object->GetComponent<engine::TriggerVolume>(), nullptr);
+    EXPECT_NE(unit->rootBar, nullptr);
+    EXPECT_NE(unit->healthBar, nullptr);
+    EXPECT_NE(unit->levelText, nullptr);
+    EXPECT_TRUE(unit->levelUpFx.IsSet());
+
+    // Levels 0-13 are shown; past them (unit level 14 is rig level 7 of rig 0) the rig refuses.
+    for (int level = 0; level < MonsterResource::HERO_LEVELS; ++level) {
+      ASSERT_TRUE(unit->ChangeLevel(level)) << level;
+      EXPECT_EQ(unit->levelText->text, std::to_string(level + 1));
+    }
+    EXPECT_FALSE(unit->arrActionController[0]->ChangeLevel(MonsterResource::HERO_LEVELS / 2));
+    EXPECT_TRUE(log.Contains("Max level"));
+  }
+  for (const auto& line : log.Lines()) {
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  }
+}
+
+TEST(UnitTemplatesTest, PerRigRecordsMatchTheRigs) {
+  engine::World world;
+  MonsterResource catalogue = ShippedCatalogue();
+  auto* melee =
+      engine::Instantiate(catalogue.GetByType(MonsterType::Melee).unit)->GetComponent<MeleeHero>();
+  ASSERT_EQ(melee->customDatas.size(), melee->arrActionController.size());
+  EXPECT_FALSE(melee->customDatas[0].isAoeDamage);
+  EXPECT_TRUE(melee->customDatas[1].isAoeDamage);
+  EXPECT_GE(melee->colorByLevel.size(), 4u);
+  EXPECT_EQ(melee->customDatas[0].swordTrails.size(), 1u);
+  EXPECT_EQ(melee->customDatas[1].swordTrails.size(), 2u);
+  // Trail colours follow the rig level: unit level 13 is rig level 6 of the Dual Wielder.
+  ASSERT_TRUE(melee->ChangeLevel(13));
+  EXPECT_EQ(melee->customDatas[1].swordTrails[0]->colorGradient, melee->colorByLevel[6]);
+
+  auto* ranged = engine::Instantiate(catalogue.GetByType(MonsterType::Ranged).unit)
+                     ->GetComponent<RangedHero>();
+  ASSERT_EQ(ranged->customDatas.size(), ranged->arrActionController.size());
+  for (std::size_t i = 0; i < ranged->customDatas.size(); ++i) {
+    const RangedHeroCustomData& data = ranged->customDatas[i];
+    ASSERT_NE(data.bulletStartPos, nullptr);
+    EXPECT_TRUE(&data.bulletStartPos->transform() != nullptr);
+    // The launch point lies inside its own rig, in front of the hero.
+    const engine::GameObject* up = data.bulletStartPos;
+    while (up && up != &ranged->arrActionController[i]->gameObject()) up = up->parent();
+    EXPECT_NE(up, nullptr);
+    EXPECT_GT(data.bulletStartPos->transform().localPosition().z, 0.0f);
+  }
+}
+
+// What each projectile is made of decides how it flies and whom it hurts.
+TEST(UnitTemplatesTest, ProjectilesCarryTheirKindTriggerAndEffect) {
+  engine::World world;
+  struct Case {
+    engine::ObjectTemplate made;
+    bool trigger;
+  };
+  Case cases[] = {{ProjectileTemplates::Arrow(), true},
+                  {ProjectileTemplates::MagicBolt(), true},
+                  {ProjectileTemplates::FireArrow(), false},
+                  {ProjectileTemplates::LightningBall(), true}};
+  for (const Case& c : cases) {
+    engine::GameObject* object = engine::Instantiate(c.made);
+    auto* bullet = object->GetComponent<Bullet>();
+    ASSERT_NE(bullet, nullptr) << c.made.name;
+    EXPECT_TRUE(bullet->destroyFx.IsSet()) << c.made.name;
+    EXPECT_EQ(object->GetComponent<engine::TriggerVolume>() != nullptr, c.trigger) << c.made.name;
+  }
+  auto* bolt = engine::Instantiate(ProjectileTemplates::MagicBolt())->GetComponent<Bullet>();
+  EXPECT_NE(dynamic_cast<Arrow*>(bolt), nullptr);
+  auto* fire = engine::Instantiate(ProjectileTemplates::FireArrow())->GetComponent<FireArrow>();
+  ASSERT_NE(fire, nullptr);
+  EXPECT_FALSE(fire->arrFireFx.empty());
+  EXPECT_EQ(fire->colorByLevel.size(), static_cast<std::size_t>(MonsterResource::HERO_LEVELS));
+}
+
+TEST(UnitTemplatesTest, EveryClipOfTheStateMachinesExistsAndCarriesItsEvent) {
+  engine::LogCapture log;
+  for (MonsterType kind : {MonsterType::Melee, MonsterType::Ranged}) {
+    engine::AnimationClipLibrary library;
+    const char* file =
+        kind == MonsterType::Melee ? UnitTemplates::MELEE_CLIPS : UnitTemplates::RANGED_CLIPS;
+    ASSERT_EQ(library.LoadFile(AssetLocator::File(file)), 6);
+    std::string prefix = UnitTemplates::ClipPrefix(kind);
+    for (const char* suffix : {"_idle", "_move", "_attack", "_skill", "_victory", "_die"}) {
+      engine::AnimationClipPtr clip = library.Find(prefix + suffix);
+      ASSERT_NE(clip, nullptr) << prefix << suffix;
+      // Every node a clip moves is a bone of the hero skeleton.
+      std::vector<std::string> bones = HeroModels::BoneNames();
+      bones.push_back("root");
+      for (const engine::NodeTrack& track : clip->tracks) {
+        EXPECT_NE(std::find(bones.begin(), bones.end(), track.node), bones.end()) << track.node;
+      }
+    }
+    auto eventIn = [&](const std::string& clip, const std::string& name) {
+      for (const engine::AnimationEvent& e : library.Find(clip)->events) {
+        if (e.name == name && e.time > 0 && e.time < library.Find(clip)->length) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(eventIn(prefix + "_attack", "OnAttack")) << prefix;
+    EXPECT_TRUE(eventIn(prefix + "_skill", "OnSkill")) << prefix;
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST(UnitTemplatesTest, ACatalogueWithoutAKindGetsTheBuiltInTemplateAndSaysSo) {
+  engine::LogCapture log;
+  MonsterResource onlyRanged;
+  onlyRanged.datas.push_back({MonsterType::Ranged, {"Ranged", nullptr}});
+  MonsterResource catalogue = UnitTemplates::Catalogue(onlyRanged);
+  ASSERT_EQ(catalogue.datas.size(), 2u);
+  EXPECT_TRUE(static_cast<bool>(catalogue.GetByType(MonsterType::Melee).unit.build));
+  EXPECT_TRUE(static_cast<bool>(catalogue.GetByType(MonsterType::Ranged).unit.build));
+  EXPECT_TRUE(log.Contains("no Melee template"));
+}
+
+TEST(HeroDisplayTest, ShowsBothRigsOfTheKindWithoutAUnit) {
+  engine::World world;
+  for (MonsterType kind : {MonsterType::Melee, MonsterType::Ranged}) {
+    engine::GameObject* display = HeroDisplay::Build(kind, nullptr);
+    auto rigs = display->GetComponentsInChildren<HeroActionController>(true);
+    ASSERT_EQ(rigs.size(), 2u);
+    EXPECT_EQ(display->GetComponentInChildren<Monster>(true), nullptr);
+    for (HeroActionController* rig : rigs) {
+      EXPECT_TRUE(rig->ChangeLevel(6, false));
+      rig->PlayStage(HeroActionType::Victory);
+      EXPECT_EQ(rig->animator->CurrentStateName(), "Victory");
+    }
+  }
+}
+
+}  // namespace
