@@ -200,6 +200,31 @@ TEST_F(UiRendererTest, LevelLabelIsDrawnWhereItsWorldPositionProjects) {
   EXPECT_EQ(whiteFarAway, 0);
 }
 
+TEST_F(UiRendererTest, SlicedSpriteKeepsItsBorderUnstretched) {
+  // 64 x 64: a 16-pixel red frame around white.
+  Image frame(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool edge = x < 16 || y < 16 || x >= 48 || y >= 48;
+      frame.SetPixel(x, y, edge ? Color32{255, 0, 0, 255} : Color32{255, 255, 255, 255});
+    }
+  }
+  const TexturePtr sprite = Texture::FromPixels(std::move(frame), "frame");
+  GameObject* panel = Element("bg", canvas_, {800, 400}, {0, 0});
+  auto* image = panel->AddComponent<UIImage>(Color{1, 1, 1, 1}, sprite);
+  image->type = UIImage::Type::Sliced;
+  image->sliceBorder = {16, 16, 16, 16};
+  image->pixelsPerUnit = 0.4f;  // a 40-unit frame; stretched it would be 200 units wide
+
+  const Image picture = Draw({WIDTH, HEIGHT}, nullptr, "sliced");
+  const CanvasFit fit = Canvas::DefaultFit();
+  EXPECT_TRUE(Near(At(picture, {160, 960}, fit), {255, 0, 0}, 30));  // in the frame
+  EXPECT_TRUE(
+      Near(At(picture, {240, 960}, fit), {255, 255, 255}, 30));  // stretched it would be red
+  EXPECT_TRUE(Near(At(picture, {540, 1140}, fit), {255, 0, 0}, 30));
+  EXPECT_TRUE(Near(At(picture, {540, 960}, fit), {255, 255, 255}, 30));
+}
+
 TEST_F(UiRendererTest, PressedButtonIsDrawnDarker) {
   GameObject* buttonObject = Element("meleeBtn", canvas_, {600, 300}, {0, 0});
   buttonObject->AddComponent<UIImage>(Color{1, 1, 1, 1});
