@@ -1,3 +1,4 @@
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -154,5 +155,21 @@ INSTANTIATE_TEST_SUITE_P(AdsManager, WithoutAds,
                          ::testing::Values(NoAdsCase{"RemovedAds", true, false},
                                            NoAdsCase{"BuildWithoutSdk", false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// The account settings come from config/build-settings.json; the mediation service refuses other
+// shapes, so a mistyped edit is caught here rather than by a silent ad-free release.
+TEST(AdsManagerSettings, KeyAndUnitIdsHaveTheServicesShape) {
+  const std::regex key("[A-Za-z0-9_-]{86}");
+  const std::regex unit("[0-9a-f]{16}");
+  EXPECT_TRUE(std::regex_match(AdsManager::SDK_KEY, key));
+  for (const char* id :
+       {AdsManager::BANNER_AD_ID, AdsManager::INTERSTITIAL_AD_ID, AdsManager::REWARDED_AD_ID}) {
+    EXPECT_TRUE(std::regex_match(id, unit)) << id;
+  }
+}
 
 }  // namespace
