@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/cell.h"
+#include "battle/hero_action_controller.h"
+#include "engine/anim/animator.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
@@ -22,6 +24,7 @@
 #include "scene/board_scene.h"
 #include "scene/hero_models.h"
 #include "scene/maps.h"
+#include "scene/unit_templates.h"
 
 namespace {
 
@@ -44,6 +47,14 @@ void ShowRank(const HeroModel& model, int rank) {
   }
   float scale = 0.55f + 0.08f * static_cast<float>(rank);
   model.rig->transform().SetLocalScale(engine::Vector3(scale));
+}
+
+engine::GameObject* FindDeep(engine::GameObject* node, const std::string& name) {
+  if (node->name() == name) return node;
+  for (engine::GameObject* child : node->children()) {
+    if (engine::GameObject* found = FindDeep(child, name)) return found;
+  }
+  return nullptr;
 }
 
 class HeroLookbookTest : public testing::Test {
@@ -134,6 +145,46 @@ TEST_F(HeroLookbookTest, EveryRankStandsOutMoreThanTheOneBefore) {
       int coverage = Coverage(heroClass, rank);
       EXPECT_GT(coverage, previous) << name << " rank " << rank;
       previous = coverage;
+    }
+  }
+}
+
+// Each class in the six states of its state machine (the attack and the skill at the frame of
+// their event), for a designer to check the clips; the poses must differ from the idle one.
+TEST_F(HeroLookbookTest, EveryStateOfTheClipsStrikesAPose) {
+  const char* states[] = {"Idle", "Move", "Attack", "Skill", "Victory", "Die"};
+  for (HeroClass heroClass :
+       {HeroClass::Warrior, HeroClass::DualWielder, HeroClass::Archer, HeroClass::Mage}) {
+    engine::World world;
+    BuildStage();
+    std::vector<engine::Vector3> hands;
+    for (int i = 0; i < 6; ++i) {
+      engine::GameObject* holder = engine::GameObject::Create("hero");
+      holder->transform().SetPosition({(2.5f - static_cast<float>(i)) * SPACING, 0, 0});
+      HeroActionController* rig = nullptr;
+      HeroModel model;
+      {
+        engine::World::BuildScope scope;
+        rig = UnitTemplates::BuildRig(heroClass, holder, &model);
+      }
+      rig->ChangeLevel(3, true);
+      rig->animator->Play(states[i]);
+      float at =
+          i == 2   ? (heroClass == HeroClass::Warrior || heroClass == HeroClass::DualWielder ? 0.4f
+                                                                                             : 0.62f)
+          : i == 3 ? (heroClass == HeroClass::Warrior || heroClass == HeroClass::DualWielder ? 0.76f
+                                                                                             : 0.8f)
+                   : 0.3f;
+      rig->animator->Step(at);
+      engine::Vector3 hand = FindDeep(model.root, "hand.R")->transform().position();
+      hands.push_back(hand - holder->transform().position());
+    }
+    engine::SdlPng::Write(
+        OutputDir() / (std::string("poses_") + HeroModels::RigName(heroClass) + ".png"),
+        Shoot(*target_, {0, 1.6f, 6.0f}, {0, 0.5f, 0}, 32));
+    for (int i = 1; i < 6; ++i) {
+      EXPECT_GT(glm::distance(hands[static_cast<std::size_t>(i)], hands[0]), 0.08f)
+          << HeroModels::RigName(heroClass) << " " << states[i];
     }
   }
 }
