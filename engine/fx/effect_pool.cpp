@@ -79,7 +79,7 @@ GameObject* EffectPool::Spawn(const EffectTemplate& fx, Vector3 position, Quater
 
 bool EffectPool::Finished(const GameObject& object) {
   for (const ParticleSystem* system : object.GetComponentsInChildren<ParticleSystem>()) {
-    if (system->IsAlive()) return false;
+    if (system->IsAlive(false)) return false;
   }
   return true;
 }

@@ -30,22 +30,47 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
   FxSystem::ForCurrentWorld().Add(*this);
+  // Only itself: the systems under it follow their own playOnAwake.
   if (playOnAwake) {
-    Stop(true);
-    Play();
+    StopSelf(true);
+    PlaySelf();
   }
 }
 
 void ParticleSystem::OnDisable() {
   if (FxSystem* fx = FxSystem::FindForCurrentWorld()) fx->Remove(*this);
-  Stop(true);
+  StopSelf(true);
 }
 
 void ParticleSystem::OnDestroy() {
   if (FxSystem* fx = FxSystem::FindForCurrentWorld()) fx->Remove(*this);
 }
 
-void ParticleSystem::Play() {
+std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
+  if (!withChildren) return {const_cast<ParticleSystem*>(this)};
+  std::vector<ParticleSystem*> family = gameObject().GetComponentsInChildren<ParticleSystem>();
+  if (std::find(family.begin(), family.end(), this) == family.end()) {
+    family.insert(family.begin(), const_cast<ParticleSystem*>(this));
+  }
+  return family;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+  for (ParticleSystem* s : Family(withChildren)) s->PlaySelf();
+}
+
+void ParticleSystem::Stop(bool clear, bool withChildren) {
+  for (ParticleSystem* s : Family(withChildren)) s->StopSelf(clear);
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+  for (const ParticleSystem* s : Family(withChildren)) {
+    if (s->AliveSelf()) return true;
+  }
+  return false;
+}
+
+void ParticleSystem::PlaySelf() {
   if (playing_) return;
   playing_ = true;
   cycleTime_ = 0;
@@ -53,7 +78,7 @@ void ParticleSystem::Play() {
   cycleStart_ = true;
 }
 
-void ParticleSystem::Stop(bool clear) {
+void ParticleSystem::StopSelf(bool clear) {
   playing_ = false;
   if (clear) particles_.clear();
 }

@@ -64,14 +64,15 @@ class ParticleSystem : public Component {
   bool simulateInWorldSpace = true;
   Blend blend = Blend::Additive;
 
-  // Starts a new cycle (particles still alive stay); already playing, it does nothing.
-  void Play();
+  // Starts a new cycle (particles still alive stay); already playing, it does nothing. With
+  // children, the systems on objects under this one (an effect made of several) do the same.
+  void Play(bool withChildren = true);
   // Stops emitting; living particles finish their lives unless clear is set.
-  void Stop(bool clear = false);
+  void Stop(bool clear = false, bool withChildren = true);
   void Clear() { particles_.clear(); }
   bool isPlaying() const { return playing_; }
-  // Emitting, or particles still alive.
-  bool IsAlive() const { return playing_ || !particles_.empty(); }
+  // Emitting, or particles still alive (here or, with children, in a system under this one).
+  bool IsAlive(bool withChildren = true) const;
   float time() const { return cycleTime_; }
 
   // Advances by seconds of scaled time; the world's effect system calls it once a frame.
@@ -92,6 +93,11 @@ class ParticleSystem : public Component {
   // spreadSeconds: the stretch of time the particles were owed over; each is born somewhere in it
   // and has already moved that long, so a steady stream does not clump at low frame rates.
   void Emit(int count, float spreadSeconds = 0);
+  void PlaySelf();
+  void StopSelf(bool clear);
+  bool AliveSelf() const { return playing_ || !particles_.empty(); }
+  // This system, and with children those on active objects under it.
+  std::vector<ParticleSystem*> Family(bool withChildren) const;
   // Bursts timed in (from, to] of the cycle, or [from, to] at the start of a cycle.
   void EmitBursts(float from, float to, bool cycleStart);
   void EmitRate(float seconds);

@@ -70,6 +70,35 @@ TEST_F(EffectsTest, ALoopingSystemRepeatsItsBurstsUntilStopped) {
   EXPECT_FALSE(ps->IsAlive());
 }
 
+TEST_F(EffectsTest, PlayAndStopReachTheSystemsUnderTheObjectAndIsAliveCountsThem) {
+  ParticleSystem* main = nullptr;
+  ParticleSystem* child = nullptr;
+  {
+    World::BuildScope build;  // as a template builds it: the fields are set before it wakes
+    GameObject* root = GameObject::Create("winFx");
+    main = root->AddComponent<ParticleSystem>();
+    main->playOnAwake = false;
+    main->duration = 0.1f;
+    child = GameObject::Create("sparkle", root)->AddComponent<ParticleSystem>();
+    child->playOnAwake = false;
+    child->duration = 0.5f;
+    child->emissionRate = 10;
+  }
+  Frames(2, 0.1);
+  EXPECT_FALSE(main->IsAlive());
+
+  main->Play();
+  EXPECT_TRUE(child->isPlaying());
+  Frames(2, 0.1);  // the root's cycle is over, the child's is not
+  EXPECT_FALSE(main->IsAlive(false));
+  EXPECT_TRUE(main->IsAlive());
+  main->Stop(true);
+  EXPECT_FALSE(main->IsAlive());
+
+  main->Play(false);
+  EXPECT_FALSE(child->isPlaying());
+}
+
 TEST_F(EffectsTest, ParticlesFollowGravityAndColourOverLifetimeAndRepeatUnderASeed) {
   auto run = [this](std::uint32_t seed) {
     Random::Seed(seed);

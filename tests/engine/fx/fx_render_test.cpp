@@ -120,7 +120,7 @@ TEST_F(FxRenderTest, ParticlesGlowWhileAliveAndAreGoneWhenTheyDie) {
   ps->startLifetime = {0.5f, 0.5f};
   ps->startColor = {1, 0.5f, 0.1f, 1};
   ps->duration = 0.1f;
-  world.Frame(0.1);  // born
+  world.Frame(0.1);                              // born
   for (int i = 0; i < 3; ++i) world.Frame(0.1);  // thrown out
   Image alive = Picture();
   SdlPng::Write(std::string(MF_BINARY_DIR) + "/fx_particles_test.png", alive);
