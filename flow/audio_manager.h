@@ -33,7 +33,9 @@ class AudioManager : public Kandor::Singleton<AudioManager> {
   engine::AudioClipPtr GetRandomHitSound() const;
   engine::AudioClipPtr GetRandomDieSound() const;
 
-  // A clip of the game's clip folder by name, e.g. the rigs' "sword_swing" or "heavy_slam".
+  // A clip of the game's clip folder by name. Besides the fields' clips there are the rigs' own:
+  // attacks "sword_swing", "dual_blades", "bow_release", "magic_cast" and skills "heavy_slam",
+  // "whirlwind", "fire_arrow", "lightning" (warrior, dual blades, archer, mage).
   static engine::AudioClipPtr Clip(const std::string& name);
 
   bool IsInitialized() const { return isInitialized; }

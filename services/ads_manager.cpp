@@ -31,6 +31,9 @@ int AdsManager::Level() const {
 }
 
 void AdsManager::Start() {
+  // A second manager (destroyed at the end of this frame) must not subscribe too: every granted
+  // reward would count twice.
+  if (I() != this) return;
   if (UserData::Cache().removedAds) return;
   AdsSdk& sdk = AdsSdk::Current();
   subscribed_ = true;

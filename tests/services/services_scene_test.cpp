@@ -35,7 +35,9 @@ class ServicesSceneTest : public ServicesTest {
 };
 
 TEST_F(ServicesSceneTest, BuildsTheManagersAndTheLocalPanels) {
-  auto objects = Build({});
+  ServicesOptions options;
+  options.adsFailRate = 0;
+  auto objects = Build(options);
   ASSERT_NE(objects.localAds, nullptr);
   EXPECT_EQ(AdsManager::I(), objects.adsManager);
   EXPECT_EQ(AnalyticsManager::I(), objects.analyticsManager);
