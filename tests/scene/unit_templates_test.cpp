@@ -15,7 +15,9 @@
 #include "content/serializable_set.h"
 #include "engine/anim/animation_clip_library.h"
 #include "engine/anim/animator.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/fx/effect_pool.h"
 #include "engine/fx/trail_renderer.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/platform/log.h"
@@ -190,6 +192,45 @@ TEST(UnitTemplatesTest, ACatalogueWithoutAKindGetsTheBuiltInTemplateAndSaysSo) {
   EXPECT_TRUE(static_cast<bool>(catalogue.GetByType(MonsterType::Melee).unit.build));
   EXPECT_TRUE(static_cast<bool>(catalogue.GetByType(MonsterType::Ranged).unit.build));
   EXPECT_TRUE(log.Contains("no Melee template"));
+}
+
+// The clips drive the fight: the strike and skill events of the shipped clips must reach the units
+// through their rigs, so an even battle of one hero a side ends in seconds of game time.
+TEST(UnitTemplatesTest, TwoArmiesOfTheShippedTemplatesFightToADecision) {
+  engine::World world;
+  engine::Random::Seed(7);
+  engine::GameObject::Create("VFXPool")->AddComponent<engine::EffectPool>();
+  MonsterResource catalogue = ShippedCatalogue();
+  std::vector<Monster*> units;
+  struct Spawn {
+    MonsterType kind;
+    engine::Vector3 at;
+    bool enemy;
+  };
+  for (const Spawn& s :
+       {Spawn{MonsterType::Melee, {0, 0, 3}, false}, Spawn{MonsterType::Ranged, {1, 0, 1}, false},
+        Spawn{MonsterType::Melee, {0, 0, 6}, true}, Spawn{MonsterType::Ranged, {-1, 0, 8}, true}}) {
+    engine::GameObject* object = engine::Instantiate(catalogue.GetByType(s.kind).unit);
+    object->transform().SetPosition(s.at);
+    auto* unit = object->GetComponent<Monster>();
+    unit->Init(1, s.enemy);
+    units.push_back(unit);
+  }
+  for (Monster* unit : units) unit->StartFight();
+  auto side = [&](bool enemy) {
+    int alive = 0;
+    for (Monster* unit : Monster::All()) alive += unit->IsEnemy() == enemy && unit->Hp() > 0;
+    return alive;
+  };
+  double seconds = 0;
+  while (side(false) > 0 && side(true) > 0 && seconds < 120) {
+    world.Frame(1.0 / 30);
+    seconds += 1.0 / 30;
+  }
+  EXPECT_TRUE(side(false) == 0 || side(true) == 0);
+  EXPECT_LT(seconds, 60.0) << "battle took " << seconds;
+  RecordProperty("battleSeconds", std::to_string(seconds));
+  EXPECT_GT(seconds, 2.0) << "a level-1 hero cannot fall in a blow or two";
 }
 
 TEST(HeroDisplayTest, ShowsBothRigsOfTheKindWithoutAUnit) {
