@@ -1,5 +1,7 @@
 // The cost of the battle logic: one fixed tick of a 20-against-20 fight of mixed kinds and levels,
-// and whole fights from the first tick to the last death, headless on one core.
+// and whole fights from the first tick to the last death, headless on one core. Each runs twice:
+// with timer rigs (the battle logic alone) and with the game's unit templates (models, state
+// machines, trails and effects as well).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,17 +17,24 @@
 #include "battle/lightning_ball.h"
 #include "battle/melee_hero.h"
 #include "battle/ranged_hero.h"
+#include "content/asset_locator.h"
+#include "content/deserializer.h"
 #include "content/melee_data_sheet.h"
+#include "content/monster_resource.h"
 #include "content/ranged_data_sheet.h"
+#include "content/serializable_set.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/fx/bar.h"
+#include "engine/fx/effect_pool.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/platform/log.h"
 #include "engine/ui/text_label_3d.h"
+#include "flow/audio_manager.h"
+#include "scene/unit_templates.h"
 
 namespace {
 
@@ -118,7 +127,7 @@ engine::ObjectTemplate UnitTemplate(MonsterType type) {
           }};
 }
 
-void LoadSheets() {
+void LoadTestSheets() {
   MeleeDataSheet::Dictionary melee;
   RangedDataSheet::Dictionary ranged;
   for (int level = 0; level < 14; ++level) {
@@ -131,20 +140,46 @@ void LoadSheets() {
 
 // Both halves full: each side has ten melee heroes in its two front rows and ten ranged heroes in
 // its two back rows, at levels spread over 0-13.
-void SetUpBoard() {
-  const engine::ObjectTemplate melee = UnitTemplate(MonsterType::Melee);
-  const engine::ObjectTemplate ranged = UnitTemplate(MonsterType::Ranged);
+struct Board {
+  engine::ObjectTemplate melee;
+  engine::ObjectTemplate ranged;
+};
+
+// The board and the sheets of a run: 0 the timer rigs, 1 the game's own templates and sheets.
+const Board& Prepare(std::int64_t kind) {
+  engine::Log::SetConsole(false);
+  if (kind == 0) {
+    static const Board timerRigs{UnitTemplate(MonsterType::Melee),
+                                 UnitTemplate(MonsterType::Ranged)};
+    LoadTestSheets();
+    return timerRigs;
+  }
+  static const Board game = [] {
+    const MonsterResource catalogue = UnitTemplates::Catalogue(
+        MonsterResource::Load(AssetLocator::File(AssetLocator::UNITS_FILE)));
+    return Board{catalogue.GetByType(MonsterType::Melee).unit,
+                 catalogue.GetByType(MonsterType::Ranged).unit};
+  }();
+  Deserializer::Deserialize(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
+  return game;
+}
+
+void SetUpBoard(const Board& board) {
+  // The scene's managers that every hit and swing asks for; without them each ask searches the
+  // whole scene.
+  engine::GameObject::Create("VFXPool")->AddComponent<engine::EffectPool>();
+  engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+  const engine::ObjectTemplate& melee = board.melee;
+  const engine::ObjectTemplate& ranged = board.ranged;
   int n = 0;
   for (bool enemy : {true, false}) {
     for (int row = 0; row < 4; ++row) {
       for (int x = -2; x <= 2; ++x, ++n) {
         const bool front = row >= 2;
         const int z = enemy ? 7 - row : row;
-        const MonsterType type = front ? MonsterType::Melee : MonsterType::Ranged;
         engine::GameObject* unit = engine::Instantiate(front ? melee : ranged, nullptr);
         unit->transform().SetPosition(Cell::ToRealPos({x, z}));
         unit->GetComponent<Monster>()->Init((n * 5) % 14, enemy);
-        (void)type;
       }
     }
   }
@@ -163,15 +198,14 @@ bool Decided() {
 constexpr double TICK = engine::Time::fixedDeltaTime;
 
 void BM_BattleFixedTick20v20(benchmark::State& state) {
-  engine::Log::SetConsole(false);
-  LoadSheets();
+  const Board& board = Prepare(state.range(0));
   std::vector<double> samples;
   samples.reserve(1 << 16);
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
     engine::Random::Seed(static_cast<std::uint32_t>(samples.size()));
-    SetUpBoard();
+    SetUpBoard(board);
     state.ResumeTiming();
     // The first ticks, while most of the fight still stands: the dearest part of a battle.
     for (int tick = 0; tick < 200 && !Decided(); ++tick) {
@@ -193,11 +227,10 @@ void BM_BattleFixedTick20v20(benchmark::State& state) {
     state.counters["max_us"] = samples.back();
   }
 }
-BENCHMARK(BM_BattleFixedTick20v20)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BattleFixedTick20v20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_WholeBattle20v20(benchmark::State& state) {
-  engine::Log::SetConsole(false);
-  LoadSheets();
+  const Board& board = Prepare(state.range(0));
   double simulated = 0;
   double wall = 0;
   std::uint32_t seed = 0;
@@ -205,7 +238,7 @@ void BM_WholeBattle20v20(benchmark::State& state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
     engine::Random::Seed(seed++);
-    SetUpBoard();
+    SetUpBoard(board);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     int ticks = 0;
@@ -224,6 +257,6 @@ void BM_WholeBattle20v20(benchmark::State& state) {
   state.counters["sim_seconds_per_battle"] = simulated / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
 }
-BENCHMARK(BM_WholeBattle20v20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBattle20v20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
