@@ -1,6 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -52,9 +53,11 @@ void main() {
 }
 )";
 
+// One program per kind of quad (MODE is defined in front of this): llvmpipe runs every branch a
+// shader has, so the plain quads and glyphs must not pay for the panels' distance maths.
 // Rounded panels: the signed distance to a rounded box, with a ramp one screen pixel wide (fwidth)
 // for the edge, so corners stay smooth at any scale without extra geometry.
-constexpr const char* FRAGMENT_SOURCE = R"(#version 300 es
+constexpr const char* FRAGMENT_BODY = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 in vec2 v_uv;
@@ -66,28 +69,25 @@ flat in vec4 v_borderColor;
 out vec4 fragColor;
 void main() {
   vec4 tex = texture(u_texture, v_uv);
-  int mode = int(v_params.z + 0.5);
-  if (mode == 2) {
-    fragColor = vec4(v_color.rgb, v_color.a * tex.r);
-    return;
-  }
-  if (mode == 3) {
-    fragColor = tex * vec4(v_color.rgb * v_color.a, v_color.a);
-    return;
-  }
+#if MODE == 2
+  fragColor = vec4(v_color.rgb, v_color.a * tex.r);
+#elif MODE == 3
+  fragColor = tex * vec4(v_color.rgb * v_color.a, v_color.a);
+#elif MODE == 1
   vec4 c = v_color * tex;
-  if (mode == 1) {
-    float r = v_params.x;
-    vec2 q = abs(v_local) - v_half + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float aa = max(fwidth(d), 1e-4);
-    if (v_params.y > 0.0) {
-      float inner = clamp(0.5 - (d + v_params.y) / aa, 0.0, 1.0);
-      c = mix(v_borderColor, c, inner);
-    }
-    c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+  float r = v_params.x;
+  vec2 q = abs(v_local) - v_half + vec2(r);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float aa = max(fwidth(d), 1e-4);
+  if (v_params.y > 0.0) {
+    float inner = clamp(0.5 - (d + v_params.y) / aa, 0.0, 1.0);
+    c = mix(v_borderColor, c, inner);
   }
+  c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
   fragColor = c;
+#else
+  fragColor = v_color * tex;
+#endif
 }
 )";
 
@@ -133,7 +133,7 @@ std::uint64_t KeyOf(const Object& o) {
 
 struct UiRenderer::Batch {
   GLuint texture;
-  bool premultiplied;
+  int mode;
   std::size_t first;
   std::size_t count;
 };
@@ -370,10 +370,8 @@ class UiRenderer::Builder {
     const Vector2 centre = r.center();
     const Vector2 half = r.size() * 0.5f;
     const Vector4 params(radius, border, static_cast<float>(mode), 0);
-    const bool premultiplied = mode == UiVertex::PREMULTIPLIED;
-    if (batches.empty() || batches.back().texture != texture ||
-        batches.back().premultiplied != premultiplied) {
-      batches.push_back({texture, premultiplied, vertices.size(), 0});
+    if (batches.empty() || batches.back().texture != texture || batches.back().mode != mode) {
+      batches.push_back({texture, mode, vertices.size(), 0});
     }
     for (int index : {0, 1, 2, 0, 2, 3}) {
       vertices.push_back({Apply(toScreen, corners[index]), uvs[index], color,
@@ -389,13 +387,19 @@ class UiRenderer::Builder {
 };
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(std::string* error) {
-  auto shader = Shader::Create("ui", VERTEX_SOURCE, FRAGMENT_SOURCE, error);
-  if (!shader) return nullptr;
-  return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(shader)));
+  std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders;
+  const char* names[MODE_COUNT] = {"ui textured", "ui rounded", "ui glyph", "ui premultiplied"};
+  for (int mode = 0; mode < MODE_COUNT; ++mode) {
+    const std::string fragment =
+        "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + FRAGMENT_BODY;
+    shaders[mode] = Shader::Create(names[mode], VERTEX_SOURCE, fragment, error);
+    if (!shaders[mode]) return nullptr;
+  }
+  return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(shaders)));
 }
 
-UiRenderer::UiRenderer(std::unique_ptr<Shader> shader)
-    : shader_(std::move(shader)), atlas_(std::make_unique<UiGlyphAtlas>()) {
+UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
+    : shaders_(std::move(shaders)), atlas_(std::make_unique<UiGlyphAtlas>()) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -498,10 +502,11 @@ void UiRenderer::ClearSky(RenderTarget& target) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  shader_->Use();
-  shader_->Set("u_viewport", size);
-  shader_->Set("u_depth", 1.0f);
-  shader_->Set("u_texture", 0);
+  Shader& shader = *shaders_[UiVertex::TEXTURED];
+  shader.Use();
+  shader.Set("u_viewport", size);
+  shader.Set("u_depth", 1.0f);
+  shader.Set("u_texture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glBindVertexArray(vao_);
@@ -564,17 +569,24 @@ void UiRenderer::Flush(const std::vector<UiVertex>& vertices, const std::vector<
   glEnable(GL_BLEND);
   // The target's alpha stays opaque where the scene was: UI only adds coverage to it.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_->Use();
-  shader_->Set("u_viewport", Vector2(viewport));
-  shader_->Set("u_depth", 0.0f);
-  shader_->Set("u_texture", 0);
+  for (auto& shader : shaders_) {
+    shader->Use();
+    shader->Set("u_viewport", Vector2(viewport));
+    shader->Set("u_depth", 0.0f);
+    shader->Set("u_texture", 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                vertices.data(), GL_STREAM_DRAW);
+  int current = -1;
   for (const Batch& batch : batches) {
-    if (batch.premultiplied) {
+    if (batch.mode != current) {
+      shaders_[batch.mode]->Use();
+      current = batch.mode;
+    }
+    if (batch.mode == UiVertex::PREMULTIPLIED) {
       glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,7 +52,8 @@ class UiRenderer {
     Vector2Int refusedSize{0, 0};
   };
 
-  explicit UiRenderer(std::unique_ptr<Shader> shader);
+  static constexpr int MODE_COUNT = 4;  // the kinds of UiVertex::Mode
+  explicit UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders);
   class Builder;
   GLuint TextureFor(const Texture& texture);
   RenderTarget* CameraTargetFor(const RawImage& raw, Vector2Int size);
@@ -62,7 +64,7 @@ class UiRenderer {
              Vector2Int viewport);
   void DropUnused();
 
-  std::unique_ptr<Shader> shader_;
+  std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders_;
   std::unique_ptr<UiGlyphAtlas> atlas_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
