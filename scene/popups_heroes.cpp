@@ -3,7 +3,6 @@
 #include "battle/hero_action_controller.h"
 #include "content/monster_resource.h"
 #include "engine/core/camera.h"
-#include "engine/platform/log.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/icon_factory.h"
@@ -14,10 +13,7 @@
 #include "flow/hero_3d_on_ui.h"
 #include "flow/new_unit_popup.h"
 #include "flow/tab_controller.h"
-#if __has_include("scene/hero_display.h")
 #include "scene/hero_display.h"
-#define MF_HAS_HERO_DISPLAY 1
-#endif
 #include "scene/popups.h"
 #include "scene/popups_widgets.h"
 
@@ -127,12 +123,8 @@ Hero3DOnUI* Popups::BuildHeroStage() {
 
   GameObject* heroObject = GameObject::Create("Hero3DOnUI", stage);
   auto* hero = heroObject->AddComponent<Hero3DOnUI>();
-#ifdef MF_HAS_HERO_DISPLAY
   hero->melee = HeroDisplay::Build(MonsterType::Melee, heroObject);
   hero->ranged = HeroDisplay::Build(MonsterType::Ranged, heroObject);
-#else
-  engine::Log::Warning("Popups: no display heroes yet");
-#endif
   if (hero->melee) {
     hero->arrMeleeAC = hero->melee->GetComponentsInChildren<HeroActionController>(true);
   }

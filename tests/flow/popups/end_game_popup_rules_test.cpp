@@ -10,6 +10,7 @@ struct ArrowCase {
   double time;
   float travel;
   int multiplier;
+  friend void PrintTo(const ArrowCase& c, std::ostream* os) { *os << "t=" << c.time; }
 };
 
 class ArrowAtTime : public ::testing::TestWithParam<ArrowCase> {};
@@ -40,6 +41,7 @@ struct HeroCase {
   std::vector<MonsterIngameData> army;
   int gameLevel;
   MonsterIngameData shown;
+  friend void PrintTo(const HeroCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeroChoice : public ::testing::TestWithParam<HeroCase> {};

@@ -47,6 +47,7 @@ struct LockCase {
   std::vector<MonsterIngameData> army;
   bool rangerTab;
   int lastUnlocked;
+  friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LockedCards : public PopupsTest, public ::testing::WithParamInterface<LockCase> {};
@@ -89,7 +90,6 @@ TEST_F(HeroScreensTest, DisplayPicksTheRigByLevelAndTurns) {
   SaveProfile(0, {{MonsterType::Melee, 0, {0, 0}}});
   Build("none");
   Hero3DOnUI& view = *built.hero3DOnUI;
-  if (view.arrRangedAC.empty()) GTEST_SKIP() << "the display heroes are not in this build yet";
   ASSERT_EQ(view.arrRangedAC.size(), 2u);
   view.SetHero(MonsterType::Ranged, 5, true, HeroActionType::Idle);
   EXPECT_FALSE(view.melee->activeSelf());

@@ -24,10 +24,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/batty_reward.h"
 #include "flow/end_game_popup.h"
+#include "flow/game_manager.h"
 #include "flow/ui_manager.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
+#include "scene/game_scene.h"
 #include "scene/hud.h"
 #include "scene/popups.h"
 #include "scene/services_scene.h"
@@ -54,6 +57,7 @@ class PopupsTest : public ::testing::Test {
 
   void TearDown() override {
     world.reset();
+    GameManager::timeServerOverride.clear();
     Kandor::LocalData::ResetForTests();
     UserData::ResetForTests();
     AdsManager::ResetForTests();
@@ -88,6 +92,20 @@ class PopupsTest : public ::testing::Test {
     options.adsFailRate = 0;
     options.dataDir = dir;
     ServicesScene::Build(canvas, options);
+  }
+
+  // The whole game scene, as the game starts it; the time fetch goes to a closed local port.
+  void BuildGame(const std::string& ads = "none") {
+    GameManager::timeServerOverride = "http://127.0.0.1:9/";
+    world = std::make_unique<engine::World>();
+    GameSceneOptions options;
+    options.services.adsProvider = ads;
+    options.services.adsFailRate = 0;
+    options.services.dataDir = dir;
+    canvas = GameScene::Build(options);
+    world->Frame(FRAME);
+    built.endGamePopup = UIManager::I()->endGamePopup.Get();
+    built.battyReward = BattyReward::I();
   }
 
   void Seconds(double seconds) {

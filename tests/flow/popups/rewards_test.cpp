@@ -20,6 +20,7 @@ struct OfflineCase {
   const char* name;
   double hoursAway;
   std::int64_t offered;
+  friend void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OfflineRewardTest : public PopupsTest, public ::testing::WithParamInterface<OfflineCase> {
