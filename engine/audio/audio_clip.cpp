@@ -13,10 +13,11 @@ namespace engine {
 
 namespace {
 
-// Clips holding a decoded chunk, so that closing the mixer can free them all.
+// Clips holding a decoded chunk, so that closing the mixer can free them all. Never destroyed:
+// clips kept in other static caches are released during exit, in no particular order.
 std::set<const AudioClip*>& Decoded() {
-  static std::set<const AudioClip*> clips;
-  return clips;
+  static auto* clips = new std::set<const AudioClip*>;
+  return *clips;
 }
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {

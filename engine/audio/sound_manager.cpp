@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/platform/log.h"
@@ -92,6 +93,9 @@ bool SoundManager::Init() {
     return false;
   }
   s.open = true;
+  // The mixer closes before the static clip caches go away at exit, whatever the host does.
+  static bool exitHook = (std::atexit([] { SoundManager::Shutdown(); }), true);
+  (void)exitHook;
   const char* driver = SDL_GetCurrentAudioDriver();
   std::string_view name = driver ? driver : "";
   if (name == "dummy" || name == "disk") {

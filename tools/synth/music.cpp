@@ -109,7 +109,8 @@ Buffer BackgroundMusic() {
   for (std::size_t i = length; i < mix.size(); ++i) mix[i - length] += mix[i];
   mix.resize(length);
   SoftClip(mix, 1.2f);
-  Normalize(mix, 0.8f);
+  // Under the effects: hits and jingles must stand out over the tune.
+  Normalize(mix, 0.55f);
   return mix;
 }
 
