@@ -185,6 +185,12 @@ TEST_F(UiRendererTest, LevelLabelIsDrawnWhereItsWorldPositionProjects) {
   label->text = "7";
   label->fontSize = 1.5f;
   label->color = {1, 1, 1, 1};
+  // Behind the camera: projected it would land on the far side of the picture; it is left out.
+  GameObject* behind = GameObject::Create("unit behind");
+  behind->transform().SetPosition({1.5f, 1.5f, -5});
+  auto* hiddenLabel = behind->AddComponent<TextLabel3D>();
+  hiddenLabel->text = "8";
+  hiddenLabel->fontSize = 1.5f;
 
   const Image picture = Draw({WIDTH, HEIGHT}, camera, "label3d");
   int whiteNearCentre = 0, whiteFarAway = 0;
