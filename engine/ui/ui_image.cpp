@@ -7,8 +7,9 @@ namespace engine {
 void UIImage::SetNativeSize() {
   RectTransform* rt = rectTransform();
   if (!sprite || !rt) return;
-  rt->sizeDelta = {static_cast<float>(sprite->Width()) / pixelsPerUnit,
-                   static_cast<float>(sprite->Height()) / pixelsPerUnit};
+  const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
+  rt->sizeDelta = {static_cast<float>(sprite->Width()) / ppu,
+                   static_cast<float>(sprite->Height()) / ppu};
 }
 
 }  // namespace engine
