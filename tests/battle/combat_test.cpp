@@ -153,6 +153,9 @@ TEST_F(CombatTest, DeathStopsTheFightHidesTheBarAndRemovesTheUnitTwoSecondsLater
   Monster* enemy = Spawn({MonsterType::Melee, 0, true, {0, 0, 6}});
   Monster* hero = Spawn({MonsterType::Melee, 0, false, {0, 0, 0}});
   hero->StartFight();
+  // The label gives way to the bar for the fight.
+  EXPECT_TRUE(hero->rootBar->activeSelf());
+  EXPECT_FALSE(hero->levelGO->activeSelf());
   Frames(5);
   const Vector3 stoppedAt = hero->transform().position();
   ASSERT_GT(stoppedAt.z, 0);
