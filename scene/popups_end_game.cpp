@@ -34,7 +34,7 @@ Color SegmentColor(int multiplier) {
 // The track spans local x from -250 to 250, one segment of 100 per multiplier, and the arrow rides
 // above it; the whole bar is scaled up so it reads well on the phone.
 engine::Transform* BuildMultiplierBar(GameObject* parent, EndGamePopup& popup) {
-  GameObject* bar = W::Node("multiplierBar", parent, {540, 200}, {0, 110});
+  GameObject* bar = W::Node("multiplierBar", parent, {540, 200}, {0, 80});
   bar->transform().SetLocalScale({1.65f, 1.65f, 1});
   W::Panel("multiplierFrame", bar, {530, 104}, {0, -20}, W::INSET, 26, 5);
   for (int i = 0; i < EndGamePopup::SEGMENT_COUNT; ++i) {
@@ -47,7 +47,7 @@ engine::Transform* BuildMultiplierBar(GameObject* parent, EndGamePopup& popup) {
              "x" + std::to_string(multiplier), 44, {90, 80}, {0, 0});
   }
   auto* arrow =
-      W::Image("spinArrow", bar, {70, 70}, {0, 58}, W::GOLD, engine::IconFactory::Arrow());
+      W::Image("spinArrow", bar, {64, 64}, {0, 50}, W::GOLD, engine::IconFactory::Arrow());
   return &arrow->transform();
 }
 
@@ -64,19 +64,19 @@ EndGamePopup* Popups::BuildEndGame(GameObject* canvas, Hero3DOnUI* stage) {
   popup->loseBg = W::RayBurst({0.45f, 0.2f, 0.22f, 1}, {0.1f, 0.06f, 0.08f, 1});
   popup->bg = bgObject->AddComponent<engine::UIImage>(Color{1, 1, 1, 0.95f}, popup->winBg);
 
-  GameObject* win = W::Ribbon("winBanner", root, "VICTORY!", {0.98f, 0.72f, 0.16f, 1}, {0, 790})
+  GameObject* win = W::Ribbon("winBanner", root, "VICTORY!", {0.98f, 0.72f, 0.16f, 1}, {0, 800})
                         ->gameObject()
                         .parent();
-  GameObject* lose = W::Ribbon("loseBanner", root, "DEFEAT", {0.55f, 0.32f, 0.36f, 1}, {0, 790})
+  GameObject* lose = W::Ribbon("loseBanner", root, "DEFEAT", {0.55f, 0.32f, 0.36f, 1}, {0, 800})
                          ->gameObject()
                          .parent();
   popup->winBanner = win;
   popup->loseBanner = lose;
 
-  popup->bgHero = W::Image("bgHero", root, {820, 760}, {0, 300}, Color{0, 0, 0, 0});
+  popup->bgHero = W::Image("bgHero", root, {800, 700}, {0, 370}, Color{0, 0, 0, 0});
   popup->bgHero->cornerRadius = 60;
   auto* heroIcon =
-      W::Node("heroIcon", root, {760, 760}, {0, 300})->AddComponent<engine::RawImage>();
+      W::Node("heroIcon", root, {700, 700}, {0, 370})->AddComponent<engine::RawImage>();
   if (stage) {
     if (auto* camera = stage->gameObject().parent()->GetComponentInChildren<engine::Camera>(true)) {
       heroIcon->sourceCamera = camera;
@@ -84,16 +84,16 @@ EndGamePopup* Popups::BuildEndGame(GameObject* canvas, Hero3DOnUI* stage) {
   }
   popup->heroIcon = heroIcon;
 
-  GameObject* main = W::Node("main", root, {960, 880}, {0, -470});
+  GameObject* main = W::Node("main", root, {960, 860}, {0, -385});
   popup->main = &main->transform();
-  W::Panel("mainPanel", main, {960, 880}, {0, 0});
-  W::Label("rewardTitle", main, "REWARD", 52, {600, 70}, {0, 375}, {0.8f, 0.84f, 1, 1});
+  W::Panel("mainPanel", main, {960, 860}, {0, 0});
+  W::Label("rewardTitle", main, "REWARD", 52, {600, 70}, {0, 370}, {0.8f, 0.84f, 1, 1});
   popup->rewardNumber = W::CoinAmount("rewardNumber", main, {0, 290}, 96);
 
   GameObject* group1 = W::Fill("group1", main);
   popup->group1 = group1;
   popup->spinArrow = BuildMultiplierBar(group1, *popup);
-  engine::Button* video = W::ColorButton("endGameVideoBtn", group1, {680, 170}, {0, -140}, W::GREEN,
+  engine::Button* video = W::ColorButton("endGameVideoBtn", group1, {680, 160}, {0, -165}, W::GREEN,
                                          "", engine::IconFactory::Video());
   // The button's picture sits at its left; the amount offered fills the rest.
   if (GameObject* icon = video->gameObject().FindChild("endGameVideoBtnIcon")) {
@@ -114,7 +114,7 @@ EndGamePopup* Popups::BuildEndGame(GameObject* canvas, Hero3DOnUI* stage) {
   });
   group2->SetActive(false);
 
-  engine::Button* noThanks = W::ColorButton("noThankButton", main, {420, 110}, {0, -345}, W::GREY,
+  engine::Button* noThanks = W::ColorButton("noThankButton", main, {420, 100}, {0, -350}, W::GREY,
                                             "No, thanks", nullptr, 46);
   noThanks->AddListener([popup] { popup->OnNoThanksClick(); });
   popup->noThankButton = noThanks;

@@ -56,22 +56,22 @@ engine::Text* StatLine(const std::string& name, GameObject* parent, const std::s
 }
 
 CardItem* BuildCard(const std::string& name, GameObject* parent, Vector2 position, int level) {
-  const Vector2 size{232, 332};
+  const Vector2 size{232, 300};
   GameObject* object =
       &W::Panel(name, parent, size, position, W::INSET, 26, 5, {0.42f, 0.5f, 0.78f, 1})
            ->gameObject();
   auto* card = object->AddComponent<CardItem>();
-  auto* frame = W::Image(name + "Portrait", object, {200, 190}, {0, 54}, {0.2f, 0.24f, 0.4f, 1});
+  auto* frame = W::Image(name + "Portrait", object, {200, 166}, {0, 54}, {0.2f, 0.24f, 0.4f, 1});
   frame->cornerRadius = 18;
-  card->imgAvatar = W::Image("imgAvatar", &frame->gameObject(), {184, 176}, {0, 0}, W::WHITE);
+  card->imgAvatar = W::Image("imgAvatar", &frame->gameObject(), {180, 156}, {0, 0}, W::WHITE);
   card->imgAvatar->preserveAspect = true;
-  auto* badge = W::Image(name + "Badge", object, {74, 50}, {-72, 140}, W::GOLD);
+  auto* badge = W::Image(name + "Badge", object, {74, 48}, {-72, 126}, W::GOLD);
   badge->cornerRadius = 20;
   W::Label(name + "BadgeText", &badge->gameObject(), std::to_string(level + 1), 34, {70, 46},
            {0, 0});
-  card->txtName = W::Label("txtName", object, "", 28, {216, 44}, {0, -66});
-  card->txtHP = StatLine("txtHP", object, "HP", HP_COLOR, {0, -108}, 210, 30);
-  card->txtDamage = StatLine("txtDamage", object, "DMG", DAMAGE_COLOR, {0, -144}, 210, 30);
+  card->txtName = W::Label("txtName", object, "", 28, {216, 40}, {0, -54});
+  card->txtHP = StatLine("txtHP", object, "HP", HP_COLOR, {0, -92}, 210, 28);
+  card->txtDamage = StatLine("txtDamage", object, "DMG", DAMAGE_COLOR, {0, -126}, 210, 28);
   return card;
 }
 
@@ -81,7 +81,7 @@ std::vector<CardItem*> BuildCardGrid(const std::string& prefix, GameObject* list
   for (int i = 0; i < MonsterResource::HERO_LEVELS; ++i) {
     const int column = i % COLUMNS, row = i / COLUMNS;
     const Vector2 at{(static_cast<float>(column) - 1.5f) * 246.0f,
-                     (1.5f - static_cast<float>(row)) * 346.0f};
+                     (1.5f - static_cast<float>(row)) * 312.0f};
     cards.push_back(BuildCard(prefix + std::to_string(i), list, at, i));
   }
   return cards;
@@ -174,17 +174,17 @@ CardPopup* Popups::BuildCards(GameObject* canvas) {
   GameObject* root = W::PopupRoot("cardPopup", holder);
   popup->popup = root;
 
-  GameObject* panel = &W::Panel("cardPanel", root, {1040, 1780}, {0, -40})->gameObject();
-  W::Ribbon("cardTitle", panel, "HEROES", {0.3f, 0.6f, 0.98f, 1}, {0, 880}, 700);
+  GameObject* panel = &W::Panel("cardPanel", root, {1040, 1560}, {0, 20})->gameObject();
+  W::Ribbon("cardTitle", panel, "HEROES", {0.3f, 0.6f, 0.98f, 1}, {0, 790}, 700);
 
-  GameObject* tabs = W::Node("tabs", panel, {960, 140}, {0, 730});
+  GameObject* tabs = W::Node("tabs", panel, {960, 140}, {0, 630});
   auto* tabController = tabs->AddComponent<TabController>();
   tabController->tabCount = 2;
   popup->imgTabWarrior = BuildTab("tabWarriorBtn", tabs, "WARRIORS", -230, {0.85f, 0.3f, 0.32f, 1});
   popup->imgTabRanger = BuildTab("tabRangerBtn", tabs, "RANGERS", 230, {0.3f, 0.68f, 0.36f, 1});
 
-  popup->listWarrior = W::Node("listWarrior", panel, {1000, 1400}, {0, -130});
-  popup->listRanger = W::Node("listRanger", panel, {1000, 1400}, {0, -130});
+  popup->listWarrior = W::Node("listWarrior", panel, {1000, 1260}, {0, -90});
+  popup->listRanger = W::Node("listRanger", panel, {1000, 1260}, {0, -90});
   popup->arrWarriorCardItem = BuildCardGrid("warriorCard", popup->listWarrior);
   popup->arrRangeCardItem = BuildCardGrid("rangerCard", popup->listRanger);
   popup->listRanger->SetActive(false);
@@ -199,6 +199,6 @@ CardPopup* Popups::BuildCards(GameObject* canvas) {
     tabController->SetTabFront(rangerTab);
     popup->BtnChooseRanger();
   });
-  W::CloseButton("cardCloseBtn", panel, {470, 870})->AddListener([popup] { popup->HidePopup(); });
+  W::CloseButton("cardCloseBtn", panel, {470, 770})->AddListener([popup] { popup->HidePopup(); });
   return popup;
 }

@@ -25,8 +25,8 @@ using engine::Vector3;
 
 // The bat's height and depth over the board: above the units' heads, over the middle of the
 // player's half, where the fight camera still sees it.
-constexpr float BAT_HEIGHT = 2.6f;
-constexpr float BAT_DEPTH = 3.0f;
+constexpr float BAT_HEIGHT = 3.0f;
+constexpr float BAT_DEPTH = 1.8f;
 constexpr float FLAP_SPEED = 14.0f;  // radians per second
 constexpr float FLAP_ANGLE = 35.0f;  // degrees each way
 
@@ -87,8 +87,8 @@ GameObject* BuildBat() {
     GameObject* ear = Piece(side < 0 ? "batEarL" : "batEarR", body,
                             MeshFactory::Cone(0.08f, 0.2f, 10), fur, {side * 0.12f, 0.5f, -0.05f});
     ear->transform().SetLocalEulerAngles({0, 0, -side * 15});
-    Piece(side < 0 ? "batEyeL" : "batEyeR", body, MeshFactory::Sphere(0.045f, 10, 8),
-          {1.0f, 0.86f, 0.2f, 1}, {side * 0.08f, 0.33f, -0.2f});
+    Piece(side < 0 ? "batEyeL" : "batEyeR", body, MeshFactory::Sphere(0.055f, 10, 8),
+          {1.0f, 0.86f, 0.2f, 1}, {side * 0.085f, 0.34f, -0.24f});
   }
   // Each wing hangs from a shoulder pivot so it beats about the body.
   auto* wings = bat->AddComponent<BatWings>();
