@@ -28,6 +28,7 @@
 #include "flow/ui_manager.h"
 #include "persistence/user_data.h"
 #include "scene/game_scene.h"
+#include "services/analytics_manager.h"
 #include "tests/support/scratch_folder.h"
 
 class GameFixture : public testing::Test {
@@ -48,6 +49,8 @@ class GameFixture : public testing::Test {
     engine::Platform::SetDataPath(folder_);
     UserData::ResetForTests();
     Grabber::lockMove = false;
+    // Each test plays a fresh start, as a new process would.
+    AnalyticsManager::ResetForTests();
     // Connection refused at once: no offline popup, and no test waits on the network.
     GameManager::timeServerOverride = "http://127.0.0.1:9/";
     engine::Screen::SetSize(540, 960);

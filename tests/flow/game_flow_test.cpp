@@ -254,6 +254,7 @@ TEST_F(GameFlowTest, WinAndLoseEventsAreLoggedFromLevelThreeOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levelIndex);
     world_.reset();
+    AnalyticsManager::ResetForTests();
     std::filesystem::remove(folder_ / "analytics.jsonl");
     UserData profile = Profile(1000, {MELEE0}, c.levelIndex);
     profile.adsCount = 4;

@@ -77,8 +77,10 @@ TEST_F(TutorialTest, ANewGameIsLedThroughBuyingMergingAndTheFight) {
   Frames(1);
   EXPECT_EQ(game().Stage(), GameStage::Fight);
   EXPECT_TRUE(Shown(ui().topUI));
-  EXPECT_TRUE(Shown(ui().meleeBtn));
-  EXPECT_TRUE(Shown(ui().rangedBtn));
+  // Both buy buttons are back, inside the bottom bar the fight hides.
+  EXPECT_TRUE(ui().meleeBtn->gameObject().activeSelf());
+  EXPECT_TRUE(ui().rangedBtn->gameObject().activeSelf());
+  EXPECT_FALSE(Shown(ui().bot));
   EXPECT_FALSE(Shown(ui().clickHandTutorial));
 }
 
