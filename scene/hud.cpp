@@ -111,18 +111,18 @@ void BuildTopBar(GameObject* canvas, UIManager& ui, Hud::Built& built) {
   ui.topUI = top;
 
   // Coins: a dark rounded box with the coin icon over its left end.
-  GameObject* coinBox = W::Node("coinContainer", top, {360, 104}, {-310, 70});
+  GameObject* coinBox = W::Node("coinContainer", top, {330, 104}, {-335, 70});
   auto* box = coinBox->AddComponent<engine::UIImage>(COIN_BOX);
   box->cornerRadius = 52;
   box->borderWidth = 5;
   box->borderColor = {1.0f, 0.8f, 0.3f, 0.9f};
   box->raycastTarget = false;
-  W::Image("coinIcon", coinBox, {120, 120}, {-170, 0}, WHITE, engine::IconFactory::Coin());
-  engine::Text* coin = W::Label("coinText", coinBox, "0", 64, {250, 96}, {30, 2}, GOLD);
+  W::Image("coinIcon", coinBox, {120, 120}, {-155, 0}, WHITE, engine::IconFactory::Coin());
+  engine::Text* coin = W::Label("coinText", coinBox, "0", 64, {220, 96}, {35, 2}, GOLD);
   ui.coinContainer = coinBox;
   ui.coinText = coin;
 
-  ui.levelText = W::Label("levelText", top, "LEVEL 1", 80, {420, 120}, {40, 70});
+  ui.levelText = W::Label("levelText", top, "LEVEL 1", 80, {400, 120}, {75, 70});
 
   built.settingsBtn =
       &RoundButton("settingsBtn", top, {440, 70}, engine::IconFactory::Settings())->gameObject();
