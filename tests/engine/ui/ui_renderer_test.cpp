@@ -235,8 +235,9 @@ TEST_F(UiRendererTest, PressedButtonIsDrawnDarker) {
   GameObject* buttonObject = Element("meleeBtn", canvas_, {600, 300}, {0, 0});
   buttonObject->AddComponent<UIImage>(Color{1, 1, 1, 1});
   buttonObject->AddComponent<Button>();
-  const CanvasFit fit = Canvas::DefaultFit();
+  // The fit follows the screen, so the screen's size comes first.
   Screen::SetSize(WIDTH, HEIGHT);
+  const CanvasFit fit = Canvas::DefaultFit();
   const Vector2 centre = fit.ToScreen({540, 960});
   Input::InjectDown(centre);
   world_.Frame(0.016);
