@@ -1,0 +1,203 @@
+// The screens around the battle played through scripts in the real game, headless, with the
+// desktop ad provider: what each path pays is read back from the store and from analytics.jsonl.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/platform.h"
+#include "game_process.h"
+#include "persistence/local_data.h"
+#include "persistence/user_data.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class PopupScenarioTest : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = ScratchFolder("mf_popup_scenario_"); }
+  void TearDown() override {
+    ReleaseStore();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path Data() const { return folder_ / "data"; }
+
+  void SaveProfile(const UserData& profile) {
+    engine::Platform::SetDataPath(Data());
+    UserData::ResetForTests();
+    profile.Save();
+    ReleaseStore();
+  }
+  UserData ReadProfile() {
+    engine::Platform::SetDataPath(Data());
+    UserData::ResetForTests();
+    Kandor::LocalData::ResetForTests();
+    UserData profile = UserData::Load();
+    ReleaseStore();
+    return profile;
+  }
+  void ReleaseStore() {
+    engine::Platform::SetDataPath(folder_ / "idle");
+    UserData::ResetForTests();
+    Kandor::LocalData::ResetForTests();
+  }
+
+  // Videos always load, so every tap on a video button shows one.
+  GameRun Play(const std::string& script) {
+    const auto file = folder_ / "play.txt";
+    std::ofstream(file) << script;
+    return RunGame(
+        {"--headless", "--seed", "7", "--ads", "local", "--ads-fail-rate", "0", "--time-server",
+         "http://127.0.0.1:9/", "--data-dir", Data().string(), "--script", file.string()},
+        {"SDL_AUDIODRIVER=dummy"});
+  }
+
+  // The events of analytics.jsonl, in order.
+  std::vector<Json> Events() const {
+    std::vector<Json> events;
+    std::ifstream in(Data() / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty()) continue;
+      Json entry = Json::parse(line);
+      if (entry["type"] == "event") events.push_back(entry);
+    }
+    return events;
+  }
+  std::vector<Json> EventsNamed(const std::string& name) const {
+    std::vector<Json> found;
+    for (const Json& e : Events()) {
+      if (e["name"] == name) found.push_back(e);
+    }
+    return found;
+  }
+
+  Json Dump(const std::string& name) const {
+    std::ifstream in(folder_ / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+  }
+  std::string DumpPath(const std::string& name) const { return (folder_ / name).string(); }
+
+  // An army that wins level 2 at once.
+  static UserData Strong(int levelIndex) {
+    UserData profile;
+    profile.coin = 300;
+    profile.level = levelIndex;
+    profile.units = {{MonsterType::Melee, 6, {-1, 3}},
+                     {MonsterType::Melee, 6, {0, 3}},
+                     {MonsterType::Melee, 6, {1, 3}}};
+    return profile;
+  }
+  // One novice against the three enemies of level 3.
+  static UserData Weak() {
+    UserData profile;
+    profile.coin = 300;
+    profile.level = 2;
+    profile.units = {{MonsterType::Melee, 0, {0, 3}}};
+    return profile;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(PopupScenarioTest, AWinWithTheMultiplierVideoWatchedToTheEnd) {
+  const UserData start = Strong(1);
+  SaveProfile(start);
+  const std::int64_t reward = start.GetReward(true);
+  GameRun run = Play(
+      "wait 1\ntap startFightBtn\nwait-for endGamePopup 60\n"
+      "wait 2.5\ntap endGameVideoBtn\nwait-for group2 10\n"
+      "dump " +
+      DumpPath("paid.json") +
+      "\ntap endGameCloseBtn\nwait 1\n"
+      "dump " +
+      DumpPath("closed.json") + "\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  const UserData profile = ReadProfile();
+  const std::int64_t extra = profile.coin - start.coin - reward;
+  ASSERT_EQ(extra % reward, 0) << extra;
+  const std::int64_t multiplier = extra / reward + 1;
+  EXPECT_TRUE(multiplier == 2 || multiplier == 3 || multiplier == 4 || multiplier == 5)
+      << multiplier;
+  EXPECT_EQ(profile.adsCount, 1);
+  EXPECT_EQ(profile.level, 2);
+  EXPECT_EQ(Dump("paid.json")["open"], Json::array({"endGamePopup"}));
+  const Json closed = Dump("closed.json");
+  EXPECT_EQ(closed["level"], 3);
+  EXPECT_EQ(closed["stage"], "Prepare");
+  EXPECT_EQ(closed["coin"], profile.coin);
+
+  const std::vector<Json> paid = EventsNamed("ads_completed");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0]["params"]["why"], "EndGameXCoin");
+  EXPECT_EQ(paid[0]["params"]["level"], 3);  // the next level was set up behind the popup
+}
+
+TEST_F(PopupScenarioTest, AVideoClosedEarlyPaysNothing) {
+  const UserData start = Strong(1);
+  SaveProfile(start);
+  GameRun run = Play(
+      "wait 1\ntap startFightBtn\nwait-for endGamePopup 60\n"
+      "wait 2.5\ntap endGameVideoBtn\nwait-for adRewardedPanel 5\nwait 1\n"
+      "tap adCloseBtn\nwait 1\n"
+      "dump " +
+      DumpPath("closed.json") + "\nwait-for noThankButton 10\nwait 0.5\ntap noThankButton\nwait 1\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  EXPECT_EQ(Dump("closed.json")["open"], Json::array({"endGamePopup"}));
+  const UserData profile = ReadProfile();
+  EXPECT_EQ(profile.coin, start.coin + start.GetReward(true));
+  EXPECT_EQ(profile.adsCount, 0);
+  EXPECT_EQ(profile.level, 2);
+  EXPECT_TRUE(EventsNamed("ads_completed").empty());
+}
+
+TEST_F(PopupScenarioTest, ALossWithNoThanksThenTheBatTappedAndPaid) {
+  const UserData start = Weak();
+  SaveProfile(start);
+  GameRun run = Play(
+      "wait 1\ntap startFightBtn\nwait-for endGamePopup 90\n"
+      "wait-for noThankButton 10\nwait 0.5\ntap noThankButton\nwait 1\n"
+      "dump " +
+      DumpPath("retry.json") +
+      "\nwait 3\ntap battyClickButton\nwait-for battyPopup 2\n"
+      "dump " +
+      DumpPath("bat.json") +
+      "\ntap battyVideoBtn\nwait-for adRewardedPanel 2\n"
+      "wait 6.5\ndump " +
+      DumpPath("paid.json") + "\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  const Json retry = Dump("retry.json");
+  EXPECT_EQ(retry["level"], 3);  // the same level again
+  EXPECT_EQ(retry["stage"], "Prepare");
+  EXPECT_EQ(retry["open"], Json::array());
+  EXPECT_EQ(Dump("bat.json")["open"], Json::array({"battyPopup"}));
+  EXPECT_EQ(Dump("paid.json")["open"], Json::array());
+
+  const UserData profile = ReadProfile();
+  const std::int64_t batReward = 6 * start.GetReward(true);
+  EXPECT_EQ(profile.coin, start.coin + start.GetReward(false) + batReward);
+  EXPECT_EQ(profile.adsCount, 1);
+  EXPECT_EQ(profile.level, 2);
+
+  const std::vector<Json> lost = EventsNamed("lose");
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0]["params"]["level"], 3);
+  const std::vector<Json> paid = EventsNamed("ads_completed");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0]["params"]["why"], "BattyReward");
+  EXPECT_EQ(paid[0]["params"]["coin"], batReward);
+  EXPECT_EQ(paid[0]["params"]["level"], 3);
+}
+
+}  // namespace
