@@ -161,7 +161,7 @@ NewUnitPopup* Popups::BuildNewUnit(GameObject* canvas, Hero3DOnUI* stage) {
     AudioManager::PlayClick();
     popup->OnShowVideoClick();
   });
-  W::CloseButton("newUnitCloseBtn", panel, {430, 650})->AddListener([popup] {
+  W::CloseButton("newUnitCloseBtn", panel, {410, 580})->AddListener([popup] {
     AudioManager::PlayClick();
     popup->Hide();
   });

@@ -114,8 +114,8 @@ OfflineReward* Popups::BuildOffline(GameObject* canvas) {
   GameObject* root = W::PopupRoot("offlinePopup", holder);
   offline->popup = root;
 
-  GameObject* panel = &W::Panel("offlinePanel", root, {900, 900}, {0, 40})->gameObject();
-  W::Ribbon("offlineTitle", panel, "WELCOME BACK!", {0.3f, 0.6f, 0.98f, 1}, {0, 440}, 800);
+  GameObject* panel = &W::Panel("offlinePanel", root, {900, 980}, {0, 20})->gameObject();
+  W::Ribbon("offlineTitle", panel, "WELCOME BACK!", {0.3f, 0.6f, 0.98f, 1}, {0, 480}, 800);
   W::Label("offlineInfo", panel, "Your heroes earned while you were away", 42, {800, 80}, {0, 280},
            {0.82f, 0.86f, 1, 1});
   W::Image("offlineCoinGlow", panel, {300, 300}, {0, 110}, {1, 0.9f, 0.4f, 0.25f},
@@ -123,13 +123,13 @@ OfflineReward* Popups::BuildOffline(GameObject* canvas) {
   W::Image("offlineCoinIcon", panel, {200, 200}, {0, 110}, W::WHITE, engine::IconFactory::Coin());
   offline->coin = W::Label("offlineCoin", panel, "+0", 100, {760, 130}, {0, -60}, W::GOLD);
 
-  engine::Button* video = W::ColorButton("offlineVideoBtn", panel, {680, 160}, {0, -220}, W::GREEN,
+  engine::Button* video = W::ColorButton("offlineVideoBtn", panel, {680, 160}, {0, -205}, W::GREEN,
                                          "CLAIM x3", engine::IconFactory::Video());
   video->AddListener([offline] {
     AudioManager::PlayClick();
     offline->ShowVideo();
   });
-  engine::Button* claim = W::ColorButton("offlineClaimBtn", panel, {440, 120}, {0, -370}, W::BLUE,
+  engine::Button* claim = W::ColorButton("offlineClaimBtn", panel, {440, 120}, {0, -375}, W::BLUE,
                                          "CLAIM", nullptr, 50);
   claim->AddListener([offline] {
     AudioManager::PlayClick();
