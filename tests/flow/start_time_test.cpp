@@ -1,0 +1,111 @@
+// The start's internet-time step against a real HTTP server on loopback: the first known time is
+// stored, and time away worth more than one win opens the offline earnings popup.
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "engine/platform/log.h"
+#include "framework/date_time.h"
+#include "game_fixture.h"
+
+namespace {
+
+using Kandor::DateTime;
+
+constexpr const char* SERVER_DATE = "Tue, 05 Mar 2024 14:07:09 GMT";
+
+class DateServer {
+ public:
+  DateServer() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Date", SERVER_DATE);
+      res.set_content("ok", "text/plain");
+    });
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~DateServer() {
+    // stop() is ignored until the accept loop runs.
+    while (!server_.is_running()) std::this_thread::yield();
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return fmt::format("http://127.0.0.1:{}/", port_); }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+DateTime ServerTime() {
+  DateTime time;
+  std::string reason;
+  EXPECT_TRUE(DateTime::TryParseHttpDate(SERVER_DATE, time, reason)) << reason;
+  return time.ToLocalTime();
+}
+
+class StartTimeTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    GameManager::timeServerOverride = server_.Url();
+  }
+  // Frames with a little wall time each, since the fetch runs on a real worker thread.
+  bool PlayUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 600; ++i) {
+      if (done()) return true;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  static bool OfflineShown() { return Shown(Named("offlinePopup")); }
+
+  DateServer server_;
+};
+
+TEST_F(StartTimeTest, TheFirstKnownTimeIsStoredAsTheLastLogin) {
+  SaveProfile(Profile(1000, {{MonsterType::Melee, 0, {0, 3}}}, 1));
+  Start();
+  ASSERT_TRUE(PlayUntil([] { return UserData::Cache().lastLogin != 0; }));
+  EXPECT_EQ(UserData::Load().lastLogin, ServerTime().ticks);
+  Frames(10);
+  EXPECT_FALSE(OfflineShown());
+}
+
+TEST_F(StartTimeTest, TimeAwayWorthMoreThanAWinOffersTheOfflineEarnings) {
+  const struct {
+    int hoursAway;
+    bool offered;
+  } cases[] = {{10, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hoursAway);
+    world_.reset();
+    AnalyticsManager::ResetForTests();
+    UserData profile = Profile(1000, {{MonsterType::Melee, 0, {0, 3}}}, 1);
+    profile.lastLogin = ServerTime().ticks - c.hoursAway * DateTime::TICKS_PER_HOUR;
+    SaveProfile(profile);
+    const std::int64_t reward = profile.GetOfflineReward(ServerTime());
+    engine::LogCapture log;
+    Start();
+    const std::string line = fmt::format("lastLogin={} offlineReward={}",
+                                         GameManager::FormatTicks(profile.lastLogin), reward);
+    ASSERT_TRUE(PlayUntil([&] { return log.Contains(line); })) << line;
+    Frames(5);
+    EXPECT_EQ(OfflineShown(), c.offered);
+    EXPECT_EQ(UserData::Load().lastLogin, profile.lastLogin)
+        << "the offer leaves lastLogin as it is";
+  }
+}
+
+TEST(FormatTicksTest, ShowsTheCalendarDateAndTime) {
+  DateTime time;
+  ASSERT_TRUE(DateTime::TryFromParts(2024, 3, 5, 14, 7, 9, Kandor::DateTimeKind::Local, time));
+  EXPECT_EQ(GameManager::FormatTicks(time.ticks), "2024-03-05 14:07:09");
+  EXPECT_EQ(GameManager::FormatTicks(0), "0001-01-01 00:00:00");
+}
+
+}  // namespace
