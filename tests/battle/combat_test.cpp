@@ -5,6 +5,7 @@
 
 #include "battle/monster.h"
 #include "engine/core/random.h"
+#include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "tests/battle/battle_fixture.h"
 
@@ -140,6 +141,24 @@ TEST_F(CombatTest, DamageLowersHpAndTheShownBar) {
     engine::Destroy(&m->gameObject());
     Frames(1);
   }
+}
+
+TEST_F(CombatTest, HitsSoundOnlyOnALivingUnit) {
+  // Without hit clips every request for one is logged, which makes the requests countable.
+  engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+  Monster* m = Spawn({MonsterType::Melee, 0, false, {0, 0, 0}});
+  auto requests = [this] {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.text == "AudioManager has no hit sounds";
+    return n;
+  };
+  m->TakeDamage(380);
+  EXPECT_EQ(requests(), 1);
+  m->TakeDamage(300);
+  EXPECT_EQ(m->Hp(), 0);
+  EXPECT_EQ(requests(), 2);
+  m->TakeDamage(10);
+  EXPECT_EQ(requests(), 2);
 }
 
 TEST_F(CombatTest, HiddenBarIsNotUpdated) {
