@@ -60,6 +60,7 @@ std::optional<MonsterIngameData> EndGamePopup::ChooseHero(
 void EndGamePopup::Show(bool win) {
   // A popup shown again before it was closed still owes the game the level it promised.
   RunLevelChange();
+  StopAllCoroutines();
 
   isWin = win;
   showVideoClicked = false;
@@ -75,6 +76,9 @@ void EndGamePopup::Show(bool win) {
 
   reward = UserData::Cache().GetReward(isWin);
   videoRewardNumber->text = std::to_string(reward);
+  // The segment recorded on the last popup is kept, but its amount is this popup's: a tap before
+  // the arrow next changes segment must not pay a multiple of an earlier level's reward.
+  xReward = reward * arrXReward[static_cast<std::size_t>(z2Old % SEGMENT_COUNT)];
 
   winBanner->SetActive(isWin);
   loseBanner->SetActive(!isWin);

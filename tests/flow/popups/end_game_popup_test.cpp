@@ -54,6 +54,25 @@ TEST_F(EndGamePopupTest, VideoInTheMiddleSegmentPaysFourTimesMoreAndTheSecondTap
   EXPECT_TRUE(Until([this] { return Analytics().find("EndGameXCoin") != std::string::npos; }, 2));
 }
 
+TEST_F(EndGamePopupTest, AnOfferTakenBeforeTheArrowMovesOnPaysThisLevelsMultiple) {
+  Build();
+  WaitForAds();
+  popup().Show(true);
+  ASSERT_TRUE(UntilMiddleSegment());
+  popup().Hide();
+  // The next popup, two levels on (win reward 1210), opens while the arrow is still in the
+  // middle segment recorded by the last one.
+  UserData profile = UserData::Load();
+  profile.level = 2;
+  profile.Save();
+  popup().Show(true);
+  ASSERT_EQ(popup().Reward(), 1210);
+  const std::int64_t before = UserData::Load().coin;
+  popup().OnShowVideoClick();
+  WatchVideo();
+  EXPECT_EQ(UserData::Load().coin - before, 4 * 1210);
+}
+
 TEST_F(EndGamePopupTest, VideoClosedEarlyPaysNothingAndKeepsTheOfferFrozen) {
   Build();
   WaitForAds();
