@@ -42,6 +42,31 @@ TEST_F(HeroScreensTest, NewUnitVideoPaysFiveWinRewardsAndStaysOpen) {
   EXPECT_FALSE(Active("newUnitPopup"));
 }
 
+TEST_F(HeroScreensTest, ClosingAsksForAnInterstitialFromLevelFourWithoutTheReward) {
+  SaveProfile(0, {{MonsterType::Ranged, 5, {0, 0}}}, 0, 4);
+  Build();
+  WaitForAds();
+  Seconds(61);  // past the interstitial's first cool-down
+  NewUnitPopup& popup = *built.newUnitPopup;
+
+  popup.Show(MonsterType::Ranged, 3);  // shown as level 4: never asks
+  Press("newUnitCloseBtn");
+  EXPECT_FALSE(Active("adInterstitialPanel"));
+
+  popup.Show(MonsterType::Ranged, 4);
+  Press("newUnitCloseBtn");
+  EXPECT_TRUE(Active("adInterstitialPanel"));
+  ASSERT_TRUE(Until([this] { return !Active("adInterstitialPanel"); }, 5));
+  Seconds(31);
+
+  popup.Show(MonsterType::Ranged, 4);
+  Press("newUnitVideoBtn");
+  WatchVideo();
+  ASSERT_TRUE(popup.IsRewarded());
+  Press("newUnitCloseBtn");
+  EXPECT_FALSE(Active("adInterstitialPanel"));
+}
+
 struct LockCase {
   const char* name;
   std::vector<MonsterIngameData> army;
