@@ -29,7 +29,9 @@ void TrailRenderer::OnDestroy() {
 
 void TrailRenderer::Sample(float now) {
   while (!points_.empty() && now - points_.front().birth > time) points_.pop_front();
-  if (points_.empty()) headIsLoose_ = false;
+  // A loose head is measured against the point before it; once ageing has left it alone it is a
+  // fixed point again.
+  if (points_.size() < 2) headIsLoose_ = false;
   if (!emitting) return;
   Vector3 here = transform().position();
   if (points_.empty()) {

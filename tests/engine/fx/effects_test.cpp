@@ -226,5 +226,22 @@ TEST_F(EffectsTest, ATrailKeepsTheRecentPathForItsTimeAndFadesWhenNotEmitting) {
   EXPECT_EQ(trail->points().size(), 1u);
 }
 
+TEST_F(EffectsTest, ASlowTrailWhoseOlderPointsAgeOutKeepsFollowingItsHead) {
+  GameObject* sword = GameObject::Create("sword");
+  auto* trail = sword->AddComponent<TrailRenderer>();
+  trail->time = 0.25f;
+  trail->minVertexDistance = 0.5f;
+  Frames(1, 0.05);
+  // Steps shorter than the vertex distance keep the head loose while the points behind it age
+  // out, until the head is the only point left and is measured against nothing.
+  for (int i = 1; i <= 8; ++i) {
+    sword->transform().SetPosition({0.01f * static_cast<float>(i), 0, 0});
+    Frames(1, 0.2);
+    ASSERT_FALSE(trail->points().empty());
+    EXPECT_NEAR(trail->points().back().position.x, 0.01f * static_cast<float>(i), 1e-6f);
+    EXPECT_LE(trail->points().size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace engine
