@@ -1,15 +1,23 @@
 // The screens around the battle played through scripts in the real game, headless, with the
 // desktop ad provider: what each path pays is read back from the store and from analytics.jsonl.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/platform.h"
+#include "framework/date_time.h"
 #include "game_process.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
@@ -18,6 +26,59 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A time server on a loopback port: every request gets an empty answer with that "Date" header.
+class DateServer {
+ public:
+  explicit DateServer(std::string date) : date_(std::move(date)) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    ::listen(socket_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~DateServer() {
+    stop_ = true;
+    ::shutdown(socket_, SHUT_RDWR);
+    ::close(socket_);
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      const int client = ::accept(socket_, nullptr, nullptr);
+      if (client < 0) return;
+      char request[2048];
+      (void)::recv(client, request, sizeof(request), 0);
+      const std::string answer = "HTTP/1.1 200 OK\r\nDate: " + date_ +
+                                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(client);
+    }
+  }
+
+  std::string date_;
+  int socket_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The moment such a server reports, as the game reads it: on this machine's clock.
+Kandor::DateTime LocalTicksOf(const std::string& httpDate) {
+  Kandor::DateTime universal;
+  std::string reason;
+  EXPECT_TRUE(Kandor::DateTime::TryParseHttpDate(httpDate, universal, reason)) << reason;
+  return universal.ToLocalTime();
+}
 
 class PopupScenarioTest : public testing::Test {
  protected:
@@ -50,12 +111,13 @@ class PopupScenarioTest : public testing::Test {
   }
 
   // Videos always load, so every tap on a video button shows one.
-  GameRun Play(const std::string& script) {
+  // A closed local port as the time server unless another is given.
+  GameRun Play(const std::string& script, const std::string& timeServer = "http://127.0.0.1:9/") {
     const auto file = folder_ / "play.txt";
     std::ofstream(file) << script;
     return RunGame(
         {"--headless", "--seed", "7", "--ads", "local", "--ads-fail-rate", "0", "--time-server",
-         "http://127.0.0.1:9/", "--data-dir", Data().string(), "--script", file.string()},
+         timeServer, "--data-dir", Data().string(), "--script", file.string()},
         {"SDL_AUDIODRIVER=dummy"});
   }
 
@@ -150,7 +212,8 @@ TEST_F(PopupScenarioTest, AVideoClosedEarlyPaysNothing) {
       "wait 2.5\ntap endGameVideoBtn\nwait-for adRewardedPanel 5\nwait 1\n"
       "tap adCloseBtn\nwait 1\n"
       "dump " +
-      DumpPath("closed.json") + "\nwait-for noThankButton 10\nwait 0.5\ntap noThankButton\nwait 1\nquit\n");
+      DumpPath("closed.json") +
+      "\nwait-for noThankButton 10\nwait 0.5\ntap noThankButton\nwait 1\nquit\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   EXPECT_EQ(Dump("closed.json")["open"], Json::array({"endGamePopup"}));
@@ -198,6 +261,48 @@ TEST_F(PopupScenarioTest, ALossWithNoThanksThenTheBatTappedAndPaid) {
   EXPECT_EQ(paid[0]["params"]["why"], "BattyReward");
   EXPECT_EQ(paid[0]["params"]["coin"], batReward);
   EXPECT_EQ(paid[0]["params"]["level"], 3);
+}
+
+TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
+  const std::string firstDate = "Tue, 01 Jun 2027 12:00:00 GMT";
+  const std::string secondDate = "Tue, 01 Jun 2027 21:00:00 GMT";
+  UserData start = Strong(1);
+  start.lastLogin = LocalTicksOf(firstDate).ticks - 6 * Kandor::DateTime::TICKS_PER_HOUR;
+  SaveProfile(start);
+  const std::int64_t reward = start.GetReward(true);
+  {
+    DateServer server(firstDate);
+    GameRun run = Play(
+        "wait-for offlinePopup 10\nwait 0.5\ntap offlineClaimBtn\nwait 1\n"
+        "dump " +
+            DumpPath("claimed.json") + "\nquit\n",
+        server.Url());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  EXPECT_EQ(Dump("claimed.json")["open"], Json::array());
+  UserData profile = ReadProfile();
+  EXPECT_EQ(profile.coin, start.coin + 2 * reward);  // six hours: two win rewards
+  EXPECT_EQ(profile.lastLogin, LocalTicksOf(firstDate).ticks);
+  EXPECT_TRUE(EventsNamed("ads_completed").empty());
+
+  // Nine hours later by the server's clock: counted from the time fetched on the last start.
+  {
+    DateServer server(secondDate);
+    GameRun run = Play(
+        "wait-for offlinePopup 10\nwait 0.5\ntap offlineVideoBtn\n"
+        "wait-for adRewardedPanel 3\nwait 6.5\nquit\n",
+        server.Url());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  const std::int64_t before = profile.coin;
+  profile = ReadProfile();
+  EXPECT_EQ(profile.coin, before + 3 * 3 * reward);
+  EXPECT_EQ(profile.lastLogin, LocalTicksOf(secondDate).ticks);
+  EXPECT_EQ(profile.adsCount, 1);
+  const std::vector<Json> paid = EventsNamed("ads_completed");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0]["params"]["why"], "GetOfflineReward");
+  EXPECT_EQ(paid[0]["params"]["coin"], 3 * 3 * reward);
 }
 
 }  // namespace
