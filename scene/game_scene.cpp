@@ -18,12 +18,14 @@
 #include "flow/game_manager.h"
 #include "flow/setting_popup.h"
 #include "flow/ui_manager.h"
+#include "scene/banner_safe_area.h"
 #include "scene/board_scene.h"
 #include "scene/effect_templates.h"
 #include "scene/hud.h"
 #include "scene/maps.h"
 #include "scene/popups.h"
 #include "scene/unit_templates.h"
+#include "sdk/local_ad_panels.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -130,5 +132,10 @@ GameObject* GameScene::Build(const GameSceneOptions& options) {
   BindPopup(hud.settingsBtn, popups.settingPopup);
   BindPopup(hud.collectionBtn, popups.cardPopup);
   ServicesScene::Build(canvas, options.services);
+  if (GameObject* banner = canvas->FindChild("adBanner")) {
+    auto* safeArea = ui->bot.Get()->AddComponent<BannerSafeArea>();
+    safeArea->banner = banner;
+    safeArea->bannerHeight = LocalAdPanels::BANNER_HEIGHT;
+  }
   return canvas;
 }
