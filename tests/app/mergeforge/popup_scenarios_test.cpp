@@ -289,7 +289,7 @@ TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
   {
     DateServer server(secondDate);
     GameRun run = Play(
-        "wait-for offlinePopup 10\nwait 0.5\ntap offlineVideoBtn\n"
+        "wait-for offlinePopup 10\n# the first video loads 1.5 s after the start\nwait 2\ntap offlineVideoBtn\n"
         "wait-for adRewardedPanel 3\nwait 6.5\nquit\n",
         server.Url());
     ASSERT_EQ(run.exitCode, 0) << run.output;
