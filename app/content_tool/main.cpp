@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/content_tool/balance_command.h"
+#include "app/content_tool/campaign_command.h"
 #include "app/content_tool/level_commands.h"
 #include "app/content_tool/sheet_commands.h"
 #include "app/content_tool/tool_output.h"
@@ -17,6 +18,7 @@ struct Options {
   std::string outFile;
   std::string dataDir;
   int trials = balance_command::DEFAULT_TRIALS;
+  campaign_command::Options campaign;
 };
 
 void AddSheetCommands(CLI::App& app, Options& o) {
@@ -43,6 +45,19 @@ void AddSheetCommands(CLI::App& app, Options& o) {
       ->required();
 }
 
+void AddCampaignCommand(CLI::App& app, Options& o) {
+  CLI::App* campaign =
+      app.add_subcommand("campaign", "a player who watches no video plays the levels headless");
+  campaign->add_option("--levels", o.campaign.levels, "levels to play (default: every shipped one)")
+      ->check(CLI::PositiveNumber);
+  campaign->add_option("--seed", o.campaign.seed, "seed of the game's random numbers")
+      ->check(CLI::NonNegativeNumber);
+  campaign->add_option("--attempts", o.campaign.attempts, "fights allowed per level")
+      ->check(CLI::PositiveNumber);
+  campaign->add_option("--out", o.campaign.out,
+                       "folder for campaign.csv, campaign.svg and the game's data (default: .)");
+}
+
 int Dispatch(CLI::App& app, const Options& o) {
   if (CLI::App* sheets = app.get_subcommand("sheets"); sheets->parsed()) {
     if (sheets->get_subcommand("show")->parsed()) return sheet_commands::Show();
@@ -60,13 +75,15 @@ int Dispatch(CLI::App& app, const Options& o) {
     return sheet_commands::ClearOverride(o.dataDir);
   }
   if (app.get_subcommand("levels")->parsed()) return level_commands::Check();
+  if (app.get_subcommand("campaign")->parsed()) return campaign_command::Run(o.campaign);
   return balance_command::Run(o.trials);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"mergeforge-content: stat sheets, sheet override and level layouts"};
+  CLI::App app{
+      "mergeforge-content: stat sheets, sheet override, level layouts and the headless campaign"};
   app.require_subcommand(1);
   Options o;
   app.add_option("--assets", o.assetsDir, "assets folder (default: $MF_ASSETS_DIR, then built-in)");
@@ -76,6 +93,7 @@ int main(int argc, char** argv) {
   app.add_subcommand("balance", "duels that show a merge is worth it")
       ->add_option("--trials", o.trials, "fights per duel")
       ->check(CLI::PositiveNumber);
+  AddCampaignCommand(app, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
