@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl_png.h"
 #include "framework/date_time.h"
 #include "game_process.h"
 #include "persistence/local_data.h"
@@ -289,7 +290,8 @@ TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
   {
     DateServer server(secondDate);
     GameRun run = Play(
-        "wait-for offlinePopup 10\n# the first video loads 1.5 s after the start\nwait 2\ntap offlineVideoBtn\n"
+        "wait-for offlinePopup 10\n# the first video loads 1.5 s after the start\nwait 2\ntap "
+        "offlineVideoBtn\n"
         "wait-for adRewardedPanel 3\nwait 6.5\nquit\n",
         server.Url());
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -303,6 +305,43 @@ TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
   ASSERT_EQ(paid.size(), 1u);
   EXPECT_EQ(paid[0]["params"]["why"], "GetOfflineReward");
   EXPECT_EQ(paid[0]["params"]["coin"], 3 * 3 * reward);
+}
+
+// The hero of the end-of-level popup is drawn by its own camera far below the board into the
+// popup's picture: in a real frame the picture holds the warrior's red, steel and leather over the
+// popup's blue-violet backdrop.
+TEST_F(PopupScenarioTest, TheEndOfLevelPopupShowsItsHeroInAWindow) {
+  SaveProfile(Strong(1));
+  const auto shot = folder_ / "won.png";
+  const auto file = folder_ / "play.txt";
+  std::ofstream(file) << "wait 1\ntap startFightBtn\nwait-for endGamePopup 60\nwait 1\n"
+                         "screenshot " +
+                             shot.string() + "\nwait 0.2\nquit\n";
+  GameRun run =
+      RunGame({"--seed", "7", "--ads", "none", "--time-server", "http://127.0.0.1:9/", "--size",
+               "540x960", "--data-dir", Data().string(), "--script", file.string()},
+              {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::optional<engine::Image> image = engine::SdlPng::Read(shot);
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->Width(), 540);
+
+  // The hero view: 700 canvas units square, its centre 370 above the screen's centre.
+  const int left = 270 - 175, top = 480 - 185 - 175;
+  int warm = 0, total = 0;
+  for (int y = top; y < top + 350; y += 2) {
+    for (int x = left; x < left + 350; x += 2) {
+      const engine::Color32 c = image->Pixel(x, y);
+      warm += c.r > c.b + 20;
+      ++total;
+    }
+  }
+  EXPECT_GT(warm, total / 50) << warm << " of " << total;
+  // Outside the view only the backdrop shows.
+  int warmOutside = 0;
+  for (int x = 4; x < 80; x += 2)
+    warmOutside += image->Pixel(x, 480 - 185).r > image->Pixel(x, 480 - 185).b + 20;
+  EXPECT_EQ(warmOutside, 0);
 }
 
 }  // namespace
