@@ -7,7 +7,8 @@ rewards of levels 0..i-1, and has bought level-0 units greedily (always the chea
 200 + 100 x units of that kind already owned, the free first melee unit counted). That gives the
 worth W(i) of the army in level-0 units. The enemies of level i are worth E(i) = f(i) x W(i), with f
 rising from 0.25 to about 0.85, never falling from one level to the next. Each kind's share of E is
-laid out as a few equal units plus at most two smaller ones, strongest in the middle of its rows.
+laid out as a few equal units plus at most two smaller ones, strongest in the middle of its rows,
+and no unit above the strongest hero the player can field (the greatest power of two in W(i) / 2).
 
 The reward formula mirrors UserData.GetReward; `mergeforge-content levels check` prints the game's
 own value beside every layout. Run from the project root: python3 tools/make_levels.py
@@ -51,11 +52,17 @@ def difficulty(i):
     return 0.25 + 0.6 * (1 - math.exp(-i / 15))
 
 
-def split(worth, equal):
-    """A kind's worth as `equal` units of one level plus at most two smaller ones."""
+def strongest_hero(player_worth):
+    """The highest level the player can be expected to field: buying the cheaper kind first gives
+    each kind about half the worth, and merging every pair leaves its greatest power of two."""
+    return max(0, int(math.floor(math.log2(max(1, player_worth / 2)))))
+
+
+def split(worth, equal, top=MAX_UNIT_LEVEL):
+    """A kind's worth as `equal` units of one level (at most `top`) plus at most two smaller ones."""
     if worth <= 0:
         return []
-    level = max(0, min(MAX_UNIT_LEVEL, int(math.floor(math.log2(worth / equal)))))
+    level = max(0, min(MAX_UNIT_LEVEL, top, int(math.floor(math.log2(worth / equal)))))
     count = min(worth >> level, CELLS_PER_KIND)
     units = [level] * count
     rest = worth - count * (1 << level)
@@ -73,14 +80,14 @@ def cells(rows):
     return [(x, z) for z in rows for x in (0, -1, 1, -2, 2)]
 
 
-def layout(i, enemy_worth):
+def layout(i, enemy_worth, top=MAX_UNIT_LEVEL):
     share = 0.0 if i < 2 else RANGED_SHARE[(i - 2) % len(RANGED_SHARE)]
     ranged_worth = int(round(enemy_worth * share))
     melee_worth = enemy_worth - ranged_worth
     equal = EQUAL_UNITS[i % len(EQUAL_UNITS)]
     enemies = []
     for kind, worth, rows in ((0, melee_worth, (4, 5)), (1, ranged_worth, (6, 7))):
-        for level, (x, z) in zip(split(worth, equal), cells(rows)):
+        for level, (x, z) in zip(split(worth, equal, top), cells(rows)):
             enemies.append({"type": kind, "level": level, "xzPos": {"x": x, "y": z}})
     return {"enemies": enemies}
 
@@ -93,11 +100,14 @@ def main():
     levels, floor = [], 0
     for i, w in enumerate(player_worth()):
         target = max(1, round(difficulty(i) * w))
-        data = layout(i, max(target, floor))
+        # A lone hero above anything the player can field is a wall: the headless campaign lost
+        # level 57's single level-9 hero with an army worth more than the whole layout.
+        top = strongest_hero(w)
+        data = layout(i, max(target, floor), top)
         # Splitting may round a layout down; never let a level be lighter than the one before.
         while worth_of(data) < floor:
             target += 1
-            data = layout(i, target)
+            data = layout(i, target, top)
         floor = worth_of(data)
         levels.append(data)
     out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "levels.json"
