@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/hero_action_controller.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/ui_image.h"
 #include "flow/batty_reward.h"
 #include "flow/end_game_popup.h"
+#include "flow/hero_3d_on_ui.h"
 #include "framework/utils.h"
 #include "tests/flow/popups/popups_fixture.h"
 
@@ -32,6 +35,11 @@ TEST_F(EndGamePopupTest, VideoInTheMiddleSegmentPaysFourTimesMoreAndTheSecondTap
   WaitForAds();
   popup().Show(true);
   ASSERT_EQ(popup().Reward(), 1000);
+  // The strongest unit, a melee hero of level 2, cheers on the first melee rig.
+  Hero3DOnUI& view = *built.hero3DOnUI;
+  EXPECT_TRUE(view.melee->activeSelf());
+  EXPECT_TRUE(view.arrMeleeAC[0]->gameObject().activeSelf());
+  EXPECT_EQ(view.arrMeleeAC[0]->animator->CurrentStateName(), "Victory");
   ASSERT_TRUE(UntilMiddleSegment());
   EXPECT_EQ(TextOf("videoRewardNumber"), Kandor::Utils::NumberToKMB(5000));
 

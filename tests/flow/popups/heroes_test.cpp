@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/hero_action_controller.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/ui_image.h"
 #include "flow/card_item.h"
 #include "flow/card_popup.h"
@@ -121,6 +122,7 @@ TEST_F(HeroScreensTest, DisplayPicksTheRigByLevelAndTurns) {
   EXPECT_TRUE(view.ranged->activeSelf());
   EXPECT_FALSE(view.arrRangedAC[0]->gameObject().activeSelf());
   EXPECT_TRUE(view.arrRangedAC[1]->gameObject().activeSelf());
+  EXPECT_EQ(view.arrRangedAC[1]->animator->CurrentStateName(), "Idle");
   EXPECT_NEAR(view.transform().localEulerAngles().y, 270, 1e-3);
   Seconds(2);
   EXPECT_NEAR(view.transform().localEulerAngles().y, 270 + 30, 0.6);
