@@ -231,7 +231,7 @@ Hud::Built Hud::Build(GameObject* canvas, UIManager& ui) {
   BuildTutorialHints(canvas, ui);
   BuildToast(canvas, ui);
   // The fight pose looks down on the middle of the board from a little closer.
-  ui.camOffsetPos = {0.0f, -1.2f, 1.4f};
-  ui.camOffsetRot = {-4.0f, 0.0f, 0.0f};
+  ui.camOffsetPos = {0.0f, -0.6f, 0.5f};
+  ui.camOffsetRot = {-3.0f, 0.0f, 0.0f};
   return built;
 }
