@@ -1,0 +1,189 @@
+// mergeforge-content campaign run as a real process: the first shipped levels played headless, a
+// level nobody can win, and the command line's bad input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// One row of campaign.csv by column name.
+using Row = std::map<std::string, std::string>;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream s(line);
+  for (std::string part; std::getline(s, part, by);) parts.push_back(part);
+  return parts;
+}
+
+std::vector<Row> ReadCsv(const fs::path& file) {
+  std::stringstream s(ReadText(file));
+  std::string line;
+  std::getline(s, line);
+  const std::vector<std::string> header = Split(line, ',');
+  std::vector<Row> rows;
+  while (std::getline(s, line)) {
+    const std::vector<std::string> cells = Split(line, ',');
+    EXPECT_EQ(cells.size(), header.size()) << line;
+    Row row;
+    for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+long long Int(const Row& row, const std::string& column) {
+  return std::stoll(row.at(column));
+}
+
+class CampaignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = fs::path(MF_BINARY_DIR) / "campaign-test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+
+  Result Run(const std::string& args) const {
+    const fs::path out = scratch_ / "stdout.txt";
+    const fs::path err = scratch_ / "stderr.txt";
+    const std::string command = std::string(CONTENT_TOOL) + " " + args + " >" + out.string() +
+                                " 2>" + err.string() + " </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+  }
+
+  fs::path scratch_;
+};
+
+TEST_F(CampaignTest, FirstShippedLevelsAreWonAndReportedTheSameWayTwice) {
+  const fs::path a = scratch_ / "a", b = scratch_ / "b";
+  const Result first = Run("campaign --levels 8 --seed 5 --out " + a.string());
+  ASSERT_EQ(first.code, 0) << first.err;
+  const std::vector<Row> rows = ReadCsv(a / "campaign.csv");
+  ASSERT_EQ(rows.size(), 8u) << "one fight per level: every one won at the first attempt";
+
+  // Level 1 with the tutorial's army: a merged melee hero and one ranged hero, bought with 300
+  // and 200 of the first start's 1000 coins; the win pays 1000.
+  EXPECT_EQ(Int(rows[0], "army_units"), 2);
+  EXPECT_EQ(Int(rows[0], "army_worth"), 3);
+  EXPECT_EQ(Int(rows[0], "coins_before"), 1000);
+  EXPECT_EQ(Int(rows[0], "coins_after"), 1500);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE("level " + row.at("level"));
+    EXPECT_EQ(Int(row, "level"), static_cast<long long>(i + 1));
+    EXPECT_EQ(Int(row, "attempt"), 1);
+    EXPECT_EQ(Int(row, "won"), 1);
+    EXPECT_GT(Int(row, "player_units_left"), 0);
+    EXPECT_EQ(Int(row, "enemy_units_left"), 0);
+    EXPECT_GT(Int(row, "fixed_ticks"), 50);
+    EXPECT_NEAR(std::stod(row.at("seconds")), Int(row, "fixed_ticks") * 0.02, 0.006);
+    // The game's own balance carries from one level into the next.
+    if (i > 0) EXPECT_EQ(Int(row, "coins_before"), Int(rows[i - 1], "coins_after"));
+    // The player spends what it can, so the army grows with the rewards.
+    if (i > 0) EXPECT_GE(Int(row, "army_worth"), Int(rows[i - 1], "army_worth"));
+  }
+  // The table names every level; the progress went to stderr.
+  EXPECT_NE(first.out.find("coins before"), std::string::npos);
+  EXPECT_NE(first.out.find("8 level(s), 8 fight(s)"), std::string::npos) << first.out;
+  EXPECT_NE(first.err.find("level 8/8 attempt 1: won"), std::string::npos) << first.err;
+  const std::string svg = ReadText(a / "campaign.svg");
+  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_NE(svg.find("every level won"), std::string::npos);
+  EXPECT_NE(svg.find("<title>level 8: won in 1 attempt(s)</title>"), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+  // The same seed plays the same campaign.
+  const Result second = Run("campaign --levels 8 --seed 5 --out " + b.string());
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(ReadText(b / "campaign.csv"), ReadText(a / "campaign.csv"));
+}
+
+TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
+  // The shipped assets with a second level no army of the first start can beat.
+  const fs::path assets = scratch_ / "assets";
+  fs::copy(fs::path(MF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::string wall;
+  for (int x = -2; x <= 2; ++x) {
+    wall += std::string(wall.empty() ? "" : ",") + R"({"type":0,"level":9,"xzPos":{"x":)" +
+            std::to_string(x) + R"(,"y":4}})";
+  }
+  std::ofstream(assets / "levels.json", std::ios::trunc)
+      << R"({"levels":[{"enemies":[{"type":0,"level":0,"xzPos":{"x":0,"y":4}}]},{"enemies":[)"
+      << wall << "]}]}";
+
+  const fs::path out = scratch_ / "out";
+  const Result r = Run("--assets " + assets.string() + " campaign --levels 9 --attempts 2 --out " +
+                       out.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("only 2 levels ship"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("level 2 was not won in 2 attempts"), std::string::npos) << r.err;
+  const std::vector<Row> rows = ReadCsv(out / "campaign.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Int(rows[0], "won"), 1);
+  for (const Row& row : {rows[1], rows[2]}) {
+    EXPECT_EQ(Int(row, "level"), 2);
+    EXPECT_EQ(Int(row, "won"), 0);
+    EXPECT_EQ(Int(row, "player_units_left"), 0);
+    EXPECT_EQ(Int(row, "enemy_units_left"), 5);
+  }
+  EXPECT_EQ(Int(rows[1], "attempt"), 1);
+  EXPECT_EQ(Int(rows[2], "attempt"), 2);
+  // The retry starts from the balance the loss left, and spends the loss's reward on the army.
+  EXPECT_EQ(Int(rows[2], "coins_before"), Int(rows[1], "coins_after"));
+  EXPECT_GT(Int(rows[2], "army_worth"), Int(rows[1], "army_worth"));
+  EXPECT_NE(ReadText(out / "campaign.svg").find("level 2 not won in 2 attempts"),
+            std::string::npos);
+}
+
+TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
+  const fs::path file = scratch_ / "a-file";
+  std::ofstream(file) << "not a folder";
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"campaign --levels 0", "--levels"},
+      {"campaign --levels many", "--levels"},
+      {"campaign --attempts 0", "--attempts"},
+      {"campaign --seed -3", "--seed"},
+      {"campaign --frobnicate", "frobnicate"},
+      {"campaign --out " + file.string(), "cannot create the output folder"},
+      {"campaign --out " + (file / "below").string(), "cannot create the output folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("level(s)"), std::string::npos) << "nothing was played";
+  }
+  EXPECT_FALSE(fs::exists(scratch_ / "campaign.csv"));
+}
+
+}  // namespace
