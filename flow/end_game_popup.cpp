@@ -61,6 +61,7 @@ void EndGamePopup::Show(bool win) {
   // A popup shown again before it was closed still owes the game the level it promised.
   RunLevelChange();
   StopAllCoroutines();
+  rewardCount.Kill();
 
   isWin = win;
   showVideoClicked = false;
@@ -116,7 +117,7 @@ engine::Task EndGamePopup::ShowTask() {
   co_await engine::NextFrame();
 
   engine::Text* label = rewardNumber;
-  engine::Tween::Number(*this, 0, reward, 1.5f, [label](std::int64_t r) {
+  rewardCount = engine::Tween::Number(*this, 0, reward, 1.5f, [label](std::int64_t r) {
     label->text = "+" + Kandor::Utils::NumberToKMB(r);
   });
   co_await engine::NextFrame();

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/task.h"
 #include "engine/core/transform.h"
+#include "engine/core/tween.h"
 #include "engine/ui/texture.h"
 #include "framework/disposable_frame_task.h"
 
@@ -90,4 +91,5 @@ class EndGamePopup : public engine::Component {
   bool botUIShown = false;
   bool videoCredited = false;
   std::optional<Kandor::DisposableFrameTask> levelChangeTimer;
+  engine::Tween rewardCount;
 };
