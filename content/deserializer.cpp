@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "content/security.h"
+#include "engine/platform/bounded_json.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ std::optional<SheetOverride> ReadOverride() {
   std::string text = Tabulo::Security::Decrypt(*entry);
   // The zero fill of the last block ends the text.
   text.resize(std::strlen(text.c_str()));
-  Json json = Json::parse(text);
+  Json json = engine::BoundedJson::Parse<Json>(text);
   if (json.is_null()) return std::nullopt;
   if (!json.is_object()) throw ContentError("the sheet override is not a JSON object");
   return SheetOverride{OverrideRows<MeleeDataSheet>(json), OverrideRows<RangedDataSheet>(json)};
@@ -54,7 +56,7 @@ void Deserializer::Deserialize(const SerializableSet& set) {
   try {
     over = ReadOverride();
   } catch (const std::exception& e) {
-    engine::Log::Error("sheet override ignored: {}", e.what());
+    engine::Log::Error("sheet override ignored: {}", engine::TextExcerpt::Cut(e.what()));
     over.reset();
   }
   const bool meleeOverride = over && over->melee;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "content/content_error.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace Tabulo {
 namespace {
@@ -23,16 +24,17 @@ Int ReadInteger(const nlohmann::ordered_json& token, const char* typeName) {
         return static_cast<Int>(s);
       }
     }
-    throw ContentError("the number " + token.dump() + " is out of range for " + typeName);
+    throw ContentError("the number " + engine::TextExcerpt::Cut(token.dump()) +
+                       " is out of range for " + typeName);
   }
   throw ContentError("expected an integer for " + std::string(typeName) + ", found " +
-                     token.dump());
+                     engine::TextExcerpt::Cut(token.dump()));
 }
 
 double ReadReal(const nlohmann::ordered_json& token, const char* typeName) {
   if (!token.is_number()) {
     throw ContentError("expected a number for " + std::string(typeName) + ", found " +
-                       token.dump());
+                       engine::TextExcerpt::Cut(token.dump()));
   }
   return token.get<double>();
 }

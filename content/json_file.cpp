@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/content_error.h"
+#include "engine/platform/bounded_json.h"
 
 nlohmann::ordered_json JsonFile::Read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -11,7 +12,7 @@ nlohmann::ordered_json JsonFile::Read(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   try {
-    return nlohmann::ordered_json::parse(text.str());
+    return engine::BoundedJson::Parse<nlohmann::ordered_json>(text.str());
   } catch (const nlohmann::json::exception& e) {
     throw ContentError(file.string() + " is not valid JSON: " + e.what());
   }

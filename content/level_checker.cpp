@@ -1,6 +1,9 @@
 #include "content/level_checker.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -26,7 +29,9 @@ bool InKindRows(const MonsterIngameData& e) {
 std::int64_t LevelChecker::Worth(const LevelData& level) {
   std::int64_t worth = 0;
   for (const MonsterIngameData& e : level.enemies) {
-    if (e.level >= 0 && e.level <= MAX_WEIGHED_LEVEL) worth += std::int64_t{1} << e.level;
+    if (e.level < 0 || e.level > MAX_WEIGHED_LEVEL) continue;
+    // Two level-62 enemies already pass the 64-bit range: the sum stops at its top.
+    if (__builtin_add_overflow(worth, std::int64_t{1} << e.level, &worth)) return MAX_WORTH;
   }
   return worth;
 }
@@ -38,6 +43,12 @@ LevelReport LevelChecker::Check(const LevelData& level, int levelIndex,
   report.shownNumber = levelIndex + 1;
   report.worth = Worth(level);
   if (level.enemies.empty()) report.violations.push_back("no enemy");
+  if (report.worth == MAX_WORTH) {
+    report.violations.push_back("the layout is worth more than a 64-bit count of level-0 units");
+  }
+  // The first enemy on each cell: every later one is reported once against it, so a layout of
+  // thousands of enemies on one cell gives as many lines, not one per pair.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::size_t> firstOnCell;
   for (std::size_t i = 0; i < level.enemies.size(); ++i) {
     const MonsterIngameData& e = level.enemies[i];
     (e.type == MonsterType::Melee ? report.melee : report.ranged)++;
@@ -47,11 +58,10 @@ LevelReport LevelChecker::Check(const LevelData& level, int levelIndex,
       report.violations.push_back(Describe(e) +
                                   " is not on its kind's rows (melee 4-5, ranged 6-7)");
     }
-    for (std::size_t k = 0; k < i; ++k) {
-      if (level.enemies[k].xzPos == e.xzPos) {
-        report.violations.push_back(Describe(e) + " shares its cell with " +
-                                    Describe(level.enemies[k]));
-      }
+    auto [first, fresh] = firstOnCell.emplace(std::pair(e.xzPos.x, e.xzPos.y), i);
+    if (!fresh) {
+      report.violations.push_back(Describe(e) + " shares its cell with " +
+                                  Describe(level.enemies[first->second]));
     }
     if (!meleeLevels.contains(e.level) || !rangedLevels.contains(e.level)) {
       report.violations.push_back(Describe(e) + ": level " + std::to_string(e.level) +

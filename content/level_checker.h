@@ -20,7 +20,10 @@ struct LevelReport {
 
 class LevelChecker {
  public:
-  // A level-L unit is made of 2^L level-0 units, so this is what the layout would cost to buy.
+  static constexpr std::int64_t MAX_WORTH = INT64_MAX;
+
+  // A level-L unit is made of 2^L level-0 units, so this is what the layout would cost to buy;
+  // MAX_WORTH when the sum passes the 64-bit range.
   static std::int64_t Worth(const LevelData& level);
 
   static LevelReport Check(const LevelData& level, int levelIndex,

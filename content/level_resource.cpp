@@ -6,6 +6,7 @@
 
 #include "content/content_error.h"
 #include "content/json_file.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::int32_t ReadInt(const Json& object, const char* member, const std::string& 
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return v;
   }
-  throw ContentError(where + "." + member + ": expected a 32-bit integer, found " + it->dump());
+  throw ContentError(where + "." + member + ": expected a 32-bit integer, found " +
+                     engine::TextExcerpt::Cut(it->dump()));
 }
 
 MonsterIngameData EnemyFromJson(const Json& json, const std::string& where) {

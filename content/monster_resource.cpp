@@ -5,6 +5,7 @@
 #include "content/content_error.h"
 #include "content/json_file.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ std::vector<std::string> ReadNames(const Json& json, const char* member) {
   std::vector<std::string> names;
   for (const Json& name : *it) {
     if (!name.is_string())
-      throw ContentError(std::string(member) + ": " + name.dump() + " is no file name");
+      throw ContentError(std::string(member) + ": " + engine::TextExcerpt::Cut(name.dump()) +
+                         " is no file name");
     names.push_back(name.get<std::string>());
   }
   return names;
@@ -38,7 +40,8 @@ MonsterTemplate ReadTemplate(const Json& json, std::size_t index) {
   const Json& type = json["type"];
   const bool melee = type == static_cast<int>(MonsterType::Melee);
   if (!melee && type != static_cast<int>(MonsterType::Ranged)) {
-    throw ContentError(where + ".type: " + type.dump() + " is no unit kind");
+    throw ContentError(where + ".type: " + engine::TextExcerpt::Cut(type.dump()) +
+                       " is no unit kind");
   }
   MonsterTemplate t;
   t.type = melee ? MonsterType::Melee : MonsterType::Ranged;

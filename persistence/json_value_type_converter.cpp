@@ -5,6 +5,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include "engine/platform/text_excerpt.h"
 
 namespace Kandor {
 namespace {
@@ -16,7 +17,8 @@ constexpr const char* UNEXPECTED_TOKEN =
 bool ExpectObject(const Json& in) {
   if (in.is_null()) return false;
   if (!in.is_object()) {
-    throw JsonSerializationError(fmt::format(UNEXPECTED_TOKEN, in.type_name(), in.dump()));
+    throw JsonSerializationError(
+        fmt::format(UNEXPECTED_TOKEN, in.type_name(), engine::TextExcerpt::Cut(in.dump())));
   }
   return true;
 }
@@ -78,8 +80,8 @@ std::int32_t JsonValueTypeConverter::ReadInt32(const Json& object, const char* n
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return value;
   }
-  throw JsonSerializationError(
-      fmt::format("Member \"{}\" is not a 32-bit integer: {}", name, v.dump()));
+  throw JsonSerializationError(fmt::format("Member \"{}\" is not a 32-bit integer: {}", name,
+                                           engine::TextExcerpt::Cut(v.dump())));
 }
 
 void JsonValueTypeConverter::WriteJson(Json& out, const char* name, std::int32_t value) {

@@ -5,7 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/platform/text_excerpt.h"
+
 namespace Kandor {
+namespace {
+
+constexpr std::size_t MAX_DESCRIPTION_LENGTH = 400;
+
+}  // namespace
 
 std::string TypeName::Of(const std::type_info& type) {
   int status = 0;
@@ -23,7 +30,9 @@ std::string TypeName::SimpleOf(const std::type_info& type) {
 }
 
 std::string TypeName::Describe(const std::exception& error) {
-  return Of(typeid(error)) + ": " + error.what();
+  // Parse errors quote what they read and conversion errors the offending value: cut, so one bad
+  // entry makes one readable log line.
+  return Of(typeid(error)) + ": " + engine::TextExcerpt::Cut(error.what(), MAX_DESCRIPTION_LENGTH);
 }
 
 }  // namespace Kandor

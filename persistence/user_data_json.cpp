@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 #include <limits>
 
+#include "engine/platform/text_excerpt.h"
 #include "persistence/user_data.h"
 
 using Kandor::Json;
@@ -11,7 +12,8 @@ namespace {
 
 [[noreturn]] void WrongType(const char* name, const char* expected, const Json& value) {
   throw JsonSerializationError(fmt::format("Error converting member \"{}\" to {}: {} is {}", name,
-                                           expected, value.dump(), value.type_name()));
+                                           expected, engine::TextExcerpt::Cut(value.dump()),
+                                           value.type_name()));
 }
 
 // Leaves `out` at its fresh value when the member is missing.

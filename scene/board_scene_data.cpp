@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/bounded_json.h"
 #include "engine/platform/log.h"
 
 namespace {
@@ -123,7 +124,7 @@ void ReadEnvironment(const Reader& r, engine::RenderEnvironment& e) {
 }  // namespace
 
 BoardSceneData BoardSceneData::Parse(const std::string& jsonText) {
-  json root = json::parse(jsonText);
+  json root = engine::BoundedJson::Parse<json>(jsonText);
   if (!root.is_object()) throw std::invalid_argument("expected an object at the top");
   Reader top(root, "");
   BoardSceneData data;

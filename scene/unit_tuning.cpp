@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "content/asset_locator.h"
+#include "engine/platform/bounded_json.h"
 #include "engine/platform/log.h"
 
 namespace {
@@ -39,7 +41,8 @@ UnitTuning UnitTuning::Load(const std::filesystem::path& file) {
   try {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot be opened");
-    root = json::parse(in);
+    root = engine::BoundedJson::Parse<json>(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     if (!root.is_object()) throw std::runtime_error("not a JSON object");
   } catch (const std::exception& e) {
     engine::Log::Error("Unit tuning {}: {}; using the built-in values", file.string(), e.what());

@@ -1,5 +1,6 @@
 #include "app/content_tool/level_commands.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -11,6 +12,9 @@
 
 namespace level_commands {
 namespace {
+
+// A broken layout of thousands of enemies would bury every other level under its lines.
+constexpr std::size_t MAX_LISTED_VIOLATIONS = 20;
 
 template <typename Row>
 std::set<std::int32_t> Levels(const std::vector<Row>& rows) {
@@ -48,7 +52,11 @@ int Check() {
        LevelChecker::Check(levels, Levels(sheets.MeleeDatas), Levels(sheets.RangedDatas))) {
     fmt::print("LEVEL {}: {}, worth {}, win reward {}\n", r.shownNumber, Enemies(r), r.worth,
                WinReward(r.shownNumber - 1));
-    for (const std::string& v : r.violations) fmt::print("  violation: {}\n", v);
+    const std::size_t listed = std::min(r.violations.size(), MAX_LISTED_VIOLATIONS);
+    for (std::size_t i = 0; i < listed; ++i) fmt::print("  violation: {}\n", r.violations[i]);
+    if (listed < r.violations.size()) {
+      fmt::print("  ... and {} more violations\n", r.violations.size() - listed);
+    }
     broken += r.violations.empty() ? 0 : 1;
   }
   fmt::print("levels: {} layouts, {} with violations\n", levels.levels.size(), broken);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "app/content_tool/tool_output.h"
 #include "content/asset_locator.h"
@@ -9,6 +10,7 @@
 #include "content/json_file.h"
 #include "content/security.h"
 #include "content/sheet_checker.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
 
@@ -18,13 +20,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int JSON_INDENT = 2;
+constexpr const char* PREFS_FILE = "prefs.sqlite3";
 
 void PrintJson(const Json& json) {
   fmt::print("{}\n", json.dump(JSON_INDENT));
 }
 
 int FailProblems(const std::string& file, const std::vector<std::string>& problems) {
-  for (const std::string& p : problems) fmt::print(stderr, "mergeforge-content: {}: {}\n", file, p);
+  for (const std::string& p : problems) Fail(file + ": " + p);
   return EXIT_FAILED;
 }
 
@@ -36,14 +39,32 @@ std::vector<Row> Rows(const std::map<std::int32_t, Row>& dic) {
 }
 
 // The data folder must exist for the commands that only read or remove.
-bool UseDataDir(const std::filesystem::path& dataDir, bool create) {
+bool DataDirExists(const std::filesystem::path& dataDir) {
   std::error_code ec;
-  if (!create && !std::filesystem::is_directory(dataDir, ec)) {
-    Fail("the data folder " + dataDir.string() + " does not exist");
-    return false;
-  }
+  if (std::filesystem::is_directory(dataDir, ec)) return true;
+  Fail("the data folder " + dataDir.string() + " does not exist");
+  return false;
+}
+
+// Points the platform at the folder for a write and takes the folder's lock: null, with the reason
+// on stderr, while the game holds it (it would keep using the sheets it read at start) or when the
+// store cannot be opened.
+std::unique_ptr<engine::DataFolderLock> LockForWriting(const std::filesystem::path& dataDir,
+                                                       const std::string& action) {
   engine::Platform::SetDataPath(dataDir);
-  return true;
+  engine::DataFolderLock::Attempt attempt = engine::DataFolderLock::TryTake(dataDir);
+  if (attempt.outcome != engine::DataFolderLock::Outcome::Taken) {
+    Fail(
+        "cannot " + action + ": " + attempt.problem +
+        (attempt.outcome == engine::DataFolderLock::Outcome::Busy ? "; close the game first" : ""));
+    return nullptr;
+  }
+  if (!engine::Platform::Prefs().IsOpen()) {
+    // An unreadable store reads every key as missing; saying "no override" would hide the fault.
+    Fail("cannot " + action + ": " + engine::Platform::Prefs().Problem());
+    return nullptr;
+  }
+  return std::move(attempt.lock);
 }
 
 }  // namespace
@@ -78,7 +99,12 @@ int Build(const std::filesystem::path& plainFile, const std::filesystem::path& o
 }
 
 int Effective(const std::filesystem::path& dataDir) {
-  if (!UseDataDir(dataDir, false)) return EXIT_FAILED;
+  if (!DataDirExists(dataDir)) return EXIT_FAILED;
+  // Read-only: a folder without a store gets none, and the game may be running on it.
+  engine::Platform::OpenDataPathForReading(dataDir);
+  if (std::filesystem::exists(dataDir / PREFS_FILE) && !engine::Platform::Prefs().IsOpen()) {
+    return Fail(engine::Platform::Prefs().Problem());
+  }
   try {
     Deserializer::Deserialize(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
   } catch (const std::exception& e) {
@@ -114,7 +140,8 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
   if (!problems.empty()) return FailProblems(plainFile.string(), problems);
   if (over.empty())
     return Fail(plainFile.string() + ": neither MeleeDatas nor RangedDatas is there");
-  if (!UseDataDir(dataDir, true)) return EXIT_FAILED;
+  auto lock = LockForWriting(dataDir, "write the override");
+  if (!lock) return EXIT_FAILED;
   try {
     engine::Platform::Prefs().SetString(Deserializer::OverrideKey(),
                                         Tabulo::Security::Encrypt(over.dump()));
@@ -130,11 +157,14 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
 }
 
 int ClearOverride(const std::filesystem::path& dataDir) {
-  if (!UseDataDir(dataDir, false)) return EXIT_FAILED;
+  if (!DataDirExists(dataDir)) return EXIT_FAILED;
+  if (!std::filesystem::exists(dataDir / PREFS_FILE)) {
+    fmt::print("no override for version {}\n", engine::Platform::AppVersion());
+    return EXIT_OK;
+  }
+  auto lock = LockForWriting(dataDir, "clear the override");
+  if (!lock) return EXIT_FAILED;
   engine::PrefStore& prefs = engine::Platform::Prefs();
-  // An unreadable store reads every key as missing; saying "no override" would hide the fault.
-  if (!prefs.IsOpen())
-    return Fail("the preference store in " + dataDir.string() + " cannot be opened");
   const std::string key = Deserializer::OverrideKey();
   if (!prefs.HasKey(key)) {
     fmt::print("no override for version {}\n", engine::Platform::AppVersion());

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_event_pump.h"
@@ -43,9 +44,17 @@ GameHost::~GameHost() = default;
 
 int GameHost::Run() {
   engine::Platform::SetDataPath(options_.dataDir);
+  // One writer a data folder: held until Run returns, and by the kernel only while we live.
+  engine::DataFolderLock::Attempt folderLock = engine::DataFolderLock::TryTake(options_.dataDir);
+  if (folderLock.outcome == engine::DataFolderLock::Outcome::Busy) {
+    std::cerr << config::APP_NAME << ": " << folderLock.problem
+              << "; a second game cannot share it\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
   engine::Log::OpenFile(options_.dataDir, LOG_FILE);
   engine::Log::Info("{} {} starting; data folder {}", config::APP_NAME,
                     engine::Platform::AppVersion(), options_.dataDir.string());
+  if (!folderLock.lock) engine::Log::Warning("{}; playing on unguarded", folderLock.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
   int status = options_.headless ? RunHeadless() : RunWindowed();
   world_.reset();

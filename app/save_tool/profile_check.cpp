@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "battle/cell.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace {
 
@@ -34,20 +35,25 @@ std::string TypeProblem(const Json& v, const Member& m, const std::string& name)
   switch (m.kind) {
     case Member::Int64:
       if (!FitsInteger(v, 0, std::numeric_limits<std::int64_t>::max())) {
-        return fmt::format("{} must be a whole number from 0 up, not {}", name, v.dump());
+        return fmt::format("{} must be a whole number from 0 up, not {}", name,
+                           engine::TextExcerpt::Cut(v.dump()));
       }
       break;
     case Member::Int32:
       if (!FitsInteger(v, 0, std::numeric_limits<std::int32_t>::max())) {
         return fmt::format("{} must be a whole number from 0 to {}, not {}", name,
-                           std::numeric_limits<std::int32_t>::max(), v.dump());
+                           std::numeric_limits<std::int32_t>::max(),
+                           engine::TextExcerpt::Cut(v.dump()));
       }
       break;
     case Member::Bool:
-      if (!v.is_boolean()) return fmt::format("{} must be true or false, not {}", name, v.dump());
+      if (!v.is_boolean())
+        return fmt::format("{} must be true or false, not {}", name,
+                           engine::TextExcerpt::Cut(v.dump()));
       break;
     case Member::Array:
-      if (!v.is_array()) return fmt::format("{} must be a list, not {}", name, v.dump());
+      if (!v.is_array())
+        return fmt::format("{} must be a list, not {}", name, engine::TextExcerpt::Cut(v.dump()));
       break;
     case Member::Any:
       break;
@@ -77,7 +83,8 @@ std::string MembersProblem(const Json& object, const Member (&members)[N], const
 }  // namespace
 
 std::string ProfileCheck::UnitProblem(const Json& unit, const std::string& name) {
-  if (!unit.is_object()) return fmt::format("{} must be an object, not {}", name, unit.dump());
+  if (!unit.is_object())
+    return fmt::format("{} must be an object, not {}", name, engine::TextExcerpt::Cut(unit.dump()));
   if (std::string p = MembersProblem(unit, UNIT_MEMBERS, name); !p.empty()) return p;
   const std::int64_t type = unit["type"].get<std::int64_t>();
   if (type != static_cast<int>(MonsterType::Melee) &&

@@ -1,15 +1,20 @@
 #include "app/save_tool/save_commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/save_tool/profile_check.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
+#include "engine/platform/text_excerpt.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 
@@ -18,27 +23,72 @@ namespace {
 using Kandor::LocalData;
 
 constexpr const char* PREFS_FILE = "prefs.sqlite3";
+// Long enough for a path and a reason; an offending value is shown by its start only.
+constexpr std::size_t MAX_MESSAGE_LENGTH = 600;
 
 void Fail(const std::string& message) {
-  std::cerr << "mergeforge-save: " << message << "\n";
+  std::cerr << "mergeforge-save: " << engine::TextExcerpt::Cut(message, MAX_MESSAGE_LENGTH) << "\n";
+}
+
+// The whole file, or a reason: a folder or an unreadable file is a refusal, not a crash.
+std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& problem) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    problem = "it is a folder, not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::exception& e) {
+    problem = std::string("it cannot be read: ") + e.what();
+    return std::nullopt;
+  }
+  if (in.bad()) {
+    problem = "it cannot be read";
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace
 
-bool SaveCommands::OpenStore(bool create) const {
-  if (!create && !std::filesystem::exists(dataDir_ / PREFS_FILE)) return false;
-  engine::Platform::SetDataPath(dataDir_);
+bool SaveCommands::OpenForReading() const {
+  if (!std::filesystem::exists(dataDir_ / PREFS_FILE)) return false;
+  engine::Platform::OpenDataPathForReading(dataDir_);
   return true;
+}
+
+std::unique_ptr<engine::DataFolderLock> SaveCommands::OpenForWriting(
+    const std::string& action) const {
+  engine::Platform::SetDataPath(dataDir_);
+  engine::DataFolderLock::Attempt attempt = engine::DataFolderLock::TryTake(dataDir_);
+  if (attempt.outcome != engine::DataFolderLock::Outcome::Taken) {
+    Fail(fmt::format(
+        "cannot {}: {}{}", action, attempt.problem,
+        attempt.outcome == engine::DataFolderLock::Outcome::Busy ? "; close the game first" : ""));
+    return nullptr;
+  }
+  if (!engine::Platform::Prefs().IsOpen()) {
+    Fail(fmt::format("cannot {}: {}", action, engine::Platform::Prefs().Problem()));
+    return nullptr;
+  }
+  return std::move(attempt.lock);
 }
 
 bool SaveCommands::ReadProfile(std::string& json) const {
   const std::string where = dataDir_.string();
-  if (!OpenStore(false)) {
+  if (!OpenForReading()) {
     Fail(fmt::format("there is no profile in {}", where));
     return false;
   }
   if (!engine::Platform::Prefs().IsOpen()) {
-    Fail(fmt::format("the preference store in {} cannot be opened", where));
+    Fail(engine::Platform::Prefs().Problem());
     return false;
   }
   LocalData::Entry entry = LocalData::Inspect<UserData>();
@@ -97,24 +147,29 @@ int SaveCommands::Export(const std::filesystem::path& file) const {
 }
 
 int SaveCommands::Import(const std::filesystem::path& file) const {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Fail(fmt::format("cannot read {}", file.string()));
+  std::string problem;
+  std::optional<std::string> text = ReadText(file, problem);
+  if (!text) {
+    Fail(fmt::format("cannot read {}: {}", file.string(), problem));
     return FAILED;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
   Kandor::Json profile;
   try {
-    profile = Kandor::Json::parse(text);
-  } catch (const Kandor::Json::parse_error& e) {
+    profile = Kandor::JsonWrapper::Parse(*text);
+  } catch (const Kandor::Json::out_of_range& e) {
+    // A number beyond what a double holds, such as 1e400.
+    Fail(fmt::format("{} is refused: it holds a number out of range: {}", file.string(), e.what()));
+    return FAILED;
+  } catch (const Kandor::Json::exception& e) {
     Fail(fmt::format("{} is refused: it is not JSON: {}", file.string(), e.what()));
     return FAILED;
   }
-  if (std::string problem = ProfileCheck::Problem(profile); !problem.empty()) {
-    Fail(fmt::format("{} is refused: {}", file.string(), problem));
+  if (std::string p = ProfileCheck::Problem(profile); !p.empty()) {
+    Fail(fmt::format("{} is refused: {}", file.string(), p));
     return FAILED;
   }
-  OpenStore(true);
+  auto lock = OpenForWriting("import " + file.string());
+  if (!lock) return FAILED;
   try {
     profile.get<UserData>().Save();
   } catch (const std::exception& e) {
@@ -131,15 +186,18 @@ int SaveCommands::Reset(bool confirmed) const {
                      dataDir_.string()));
     return USAGE;
   }
-  const bool hasStore = OpenStore(false);
-  if (hasStore && !engine::Platform::Prefs().IsOpen()) {
-    // An unreadable store reads every key as missing: that proves nothing about the profile.
-    Fail(fmt::format("the preference store in {} cannot be opened; nothing was deleted",
-                     dataDir_.string()));
+  if (!std::filesystem::exists(dataDir_ / PREFS_FILE)) {
+    std::cout << fmt::format("there is no profile in {}; nothing was deleted\n", dataDir_.string());
+    return OK;
+  }
+  // An unreadable store, or another program's database, reads every key as missing: that proves
+  // nothing about the profile, so it is a failure, not "nothing to delete".
+  auto lock = OpenForWriting("reset the profile in " + dataDir_.string());
+  if (!lock) {
+    Fail("nothing was deleted");
     return FAILED;
   }
-  if (!hasStore ||
-      !engine::Platform::Prefs().HasKey(LocalData::GetKey(Kandor::TypeName::Simple<UserData>()))) {
+  if (!engine::Platform::Prefs().HasKey(LocalData::GetKey(Kandor::TypeName::Simple<UserData>()))) {
     std::cout << fmt::format("there is no profile in {}; nothing was deleted\n", dataDir_.string());
     return OK;
   }

@@ -3,6 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class DataFolderLock;
+}
 
 class SaveCommands {
  public:
@@ -18,9 +24,12 @@ class SaveCommands {
   int Reset(bool confirmed) const;
 
  private:
-  // Points the platform at the folder. Without `create`, a folder without a store is left alone
-  // and reported as holding no profile.
-  bool OpenStore(bool create) const;
+  // Points the platform at the folder for reading; false when it holds no store. Nothing is
+  // created.
+  bool OpenForReading() const;
+  // Points the platform at the folder (created if need be) for a write and takes the folder's lock;
+  // null, with the reason on stderr, while the game holds it or when the store cannot be opened.
+  std::unique_ptr<engine::DataFolderLock> OpenForWriting(const std::string& action) const;
   // The stored profile's JSON, or a message on stderr and false.
   bool ReadProfile(std::string& json) const;
   // True for the store's own files: exporting over them would destroy every entry.

@@ -21,6 +21,7 @@ struct PlatformState {
   std::optional<std::string> deviceIdOverride;
   std::filesystem::path dataPath;
   std::unique_ptr<PrefStore> prefs;
+  bool readOnly = false;
 };
 
 PlatformState& State() {
@@ -78,11 +79,22 @@ void Platform::SetDataPath(std::filesystem::path path) {
   if (ec) Log::Error("data folder {} cannot be created: {}", path.string(), ec.message());
   s.prefs.reset();
   s.dataPath = std::move(path);
+  s.readOnly = false;
+}
+
+void Platform::OpenDataPathForReading(std::filesystem::path path) {
+  PlatformState& s = State();
+  s.prefs.reset();
+  s.dataPath = std::move(path);
+  s.readOnly = true;
 }
 
 PrefStore& Platform::Prefs() {
   PlatformState& s = State();
-  if (!s.prefs) s.prefs = std::make_unique<PrefStore>(DataPath() / PREFS_FILE);
+  if (!s.prefs) {
+    s.prefs = std::make_unique<PrefStore>(
+        DataPath() / PREFS_FILE, s.readOnly ? StoreAccess::ReadOnly : StoreAccess::ReadWrite);
+  }
   return *s.prefs;
 }
 

@@ -24,6 +24,9 @@ class Platform {
   static const std::filesystem::path& DataPath();
   // Creates the folder and closes a preference store opened for an earlier folder.
   static void SetDataPath(std::filesystem::path path);
+  // For tools that only read: neither the folder nor its store is created, and the store opens
+  // read-only, so a folder the user may not write to can still be read.
+  static void OpenDataPathForReading(std::filesystem::path path);
 
   // The preference store of the data folder ("prefs.sqlite3"), opened on first use.
   static PrefStore& Prefs();

@@ -1,11 +1,14 @@
 #include "engine/platform/pref_store.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace engine {
 namespace {
@@ -20,6 +23,11 @@ constexpr const char* SETUP_SQL =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
+constexpr const char* TABLES_SQL = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1";
+constexpr const char* COLUMNS_SQL = "SELECT name FROM pragma_table_info('prefs')";
+constexpr const char* PREFS_TABLE = "prefs";
+constexpr const char* PREFS_COLUMNS[] = {"key", "type", "value"};
+constexpr std::size_t MAX_LISTED_TABLES = 5;
 
 constexpr const char* SELECT_SQL = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* UPSERT_SQL =
@@ -109,18 +117,114 @@ void WriteRow(sqlite3* db, const std::filesystem::path& file, const char* sql, s
   throw PrefStoreError(text);
 }
 
+std::vector<std::string> Names(sqlite3* db, const char* sql, std::string& error) {
+  std::vector<std::string> names;
+  Statement st(db, sql);
+  while (st.Step()) names.emplace_back(st.ColumnText(0));
+  if (!st.Ok()) error = st.Error();
+  return names;
+}
+
+// Empty when the file is a fresh database or one of ours; otherwise what it is instead. The file
+// is read only: setting the journal mode or adding our table would alter another program's data.
+std::string SchemaProblem(sqlite3* db, bool& fresh) {
+  std::string error;
+  const std::vector<std::string> tables = Names(db, TABLES_SQL, error);
+  if (!error.empty()) return error;
+  fresh = tables.empty();
+  if (fresh) return "";
+  if (std::find(tables.begin(), tables.end(), PREFS_TABLE) == tables.end()) {
+    std::string listed;
+    for (std::size_t i = 0; i < tables.size() && i < MAX_LISTED_TABLES; ++i) {
+      listed += (i ? ", " : "") + TextExcerpt::Cut(tables[i], MAX_LISTED_TABLES * 8);
+    }
+    if (tables.size() > MAX_LISTED_TABLES) listed += ", ...";
+    return fmt::format("it is a database of another program (tables {}), not a preference store",
+                       listed);
+  }
+  const std::vector<std::string> columns = Names(db, COLUMNS_SQL, error);
+  if (!error.empty()) return error;
+  for (const char* column : PREFS_COLUMNS) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+      return fmt::format(
+          "its prefs table has no column \"{}\"; it is not a preference store of this game",
+          column);
+    }
+  }
+  return "";
+}
+
+// "file:" URI of a path, with the characters that URIs give a meaning escaped.
+std::string FileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+// A WAL database needs its shared-memory file even to be read; in a folder we may not write to,
+// none can be made. Without a -wal file every committed page is in the main file, so reading it
+// as immutable sees exactly what a normal reader would.
+sqlite3* OpenReadOnly(const std::filesystem::path& file, int& rc) {
+  sqlite3* db = nullptr;
+  rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) return db;
+  const int probe =
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  const int primary = probe & 0xFF;
+  std::filesystem::path wal = file;
+  wal += "-wal";
+  std::error_code ec;
+  if ((primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) ||
+      std::filesystem::exists(wal, ec)) {
+    return db;
+  }
+  sqlite3_close(db);
+  db = nullptr;
+  rc = sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &db,
+                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  return db;
+}
+
 }  // namespace
 
-PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) {
+PrefStore::PrefStore(std::filesystem::path file, StoreAccess access) : file_(std::move(file)) {
+  const bool readOnly = access == StoreAccess::ReadOnly;
+  std::error_code ec;
+  if (readOnly && !std::filesystem::exists(file_, ec)) {
+    // Reading never creates: a folder without a store stays without one.
+    problem_ = "there is no preference store " + file_.string();
+    return;
+  }
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = SQLITE_OK;
+  if (readOnly) {
+    db = OpenReadOnly(file_, rc);
+  } else {
+    rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  }
+  std::string problem;
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    rc = sqlite3_exec(db, SETUP_SQL, nullptr, nullptr, nullptr);
+    bool fresh = false;
+    problem = SchemaProblem(db, fresh);
+    if (problem.empty() && !readOnly) {
+      rc = sqlite3_exec(db, SETUP_SQL, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) problem = fmt::format("{} ({})", sqlite3_errmsg(db), rc);
+    } else if (problem.empty() && fresh) {
+      problem = "it holds no preferences table";
+    }
+  } else {
+    problem = fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
   }
-  if (rc != SQLITE_OK) {
-    Log::Error("preference store {} cannot be opened: {} ({})", file_.string(),
-               db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+  if (!problem.empty()) {
+    problem_ = fmt::format("the preference store {} cannot be opened: {}", file_.string(), problem);
+    Log::Error("{}", problem_);
     sqlite3_close(db);
     return;
   }

@@ -20,16 +20,23 @@ class PrefStoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Tools that only read open the store read-only: a missing file stays missing, and a store in a
+// folder the user may not write to can still be shown.
+enum class StoreAccess { ReadWrite, ReadOnly };
+
 class PrefStore {
  public:
-  // Opens (or creates) the file. A file that cannot be opened is logged once as an error; the store
-  // then reads every key as missing and every write raises PrefStoreError.
-  explicit PrefStore(std::filesystem::path file);
+  // Opens (or, read-write, creates) the file. A file that cannot be opened, or a database of some
+  // other program (tables, but no prefs table of our shape), is logged once as an error and left
+  // untouched; the store then reads every key as missing and every write raises PrefStoreError.
+  explicit PrefStore(std::filesystem::path file, StoreAccess access = StoreAccess::ReadWrite);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
   bool IsOpen() const { return db_ != nullptr; }
+  // Why the store is not open, for a message to the user; empty when it is.
+  const std::string& Problem() const { return problem_; }
   const std::filesystem::path& File() const { return file_; }
 
   bool HasKey(std::string_view key) const;
@@ -46,6 +53,7 @@ class PrefStore {
  private:
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  std::string problem_;
 };
 
 }  // namespace engine

@@ -53,3 +53,18 @@ TEST(LevelCheckerTest, ALevelInOnlyOneSheetIsMissing) {
 }
 
 }  // namespace
+
+TEST(LevelCheckerTest, HugeLayoutsStayInRangeAndGiveOneLinePerEnemy) {
+  LevelData level;
+  // Two level-62 enemies are worth 2^63 level-0 units, one past the 64-bit range.
+  level.enemies = {{MonsterType::Melee, 62, {-2, 4}}, {MonsterType::Melee, 62, {-1, 4}}};
+  EXPECT_EQ(LevelChecker::Worth(level), LevelChecker::MAX_WORTH);
+  LevelReport report = LevelChecker::Check(level, 0, {62}, {62});
+  ASSERT_EQ(report.violations.size(), 1u);
+  EXPECT_NE(report.violations[0].find("64-bit"), std::string::npos);
+
+  LevelData crowd;
+  crowd.enemies.assign(3000, MonsterIngameData{MonsterType::Melee, 0, {0, 4}});
+  report = LevelChecker::Check(crowd, 0, {0}, {0});
+  EXPECT_EQ(report.violations.size(), 2999u) << "each later enemy once, against the first";
+}

@@ -10,6 +10,7 @@
 
 #include "content/deserializer.h"
 #include "content/json_file.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/pref_store.h"
 
 namespace {
@@ -175,6 +176,64 @@ TEST_F(ContentToolTest, TheShippedSheetsKeepEveryMergeWorthIt) {
   Result r = Run("balance --trials 50");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("balance: every rule holds"), std::string::npos);
+}
+
+TEST_F(ContentToolTest, DeeplyNestedFilesAreRefusedWithAShortReason) {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  WriteText(scratch_ / "deep.json", deep);
+  WriteText(scratch_ / "assets" / "sheets.json", deep);
+  fs::create_directories(scratch_ / "level-assets");
+  fs::copy_file(Source("assets/sheets.json"), scratch_ / "level-assets" / "sheets.json");
+  WriteText(scratch_ / "level-assets" / "levels.json", R"({"levels":)" + deep + "}");
+  const std::string deepFile = (scratch_ / "deep.json").string();
+  const std::string commands[] = {
+      "sheets build " + deepFile + " --out " + (scratch_ / "out.json").string(),
+      "override write " + deepFile + " --data-dir " + DataDir(),
+      "--assets " + (scratch_ / "assets").string() + " sheets show",
+      "--assets " + (scratch_ / "level-assets").string() + " levels check",
+  };
+  for (const std::string& command : commands) {
+    Result r = Run(command);
+    EXPECT_EQ(r.code, 1) << command;
+    EXPECT_NE(r.err.find("nests deeper"), std::string::npos) << command << ": " << r.err;
+    EXPECT_LT(r.err.size(), 1000u) << command;
+  }
+  EXPECT_FALSE(fs::exists(scratch_ / "data" / "prefs.sqlite3"));
+}
+
+TEST_F(ContentToolTest, OverrideChangesWaitForTheGameAndReadingCreatesNothing) {
+  Result effective = Run("sheets effective --data-dir " + DataDir());
+  EXPECT_EQ(effective.code, 0) << effective.err;
+  EXPECT_TRUE(fs::is_empty(scratch_ / "data")) << "reading must not create a store";
+
+  Json melee = PlainSource()["MeleeDatas"];
+  WriteText(scratch_ / "melee.json", Json{{"MeleeDatas", melee}}.dump());
+  const std::string write =
+      "override write " + (scratch_ / "melee.json").string() + " --data-dir " + DataDir();
+  ASSERT_EQ(Run(write).code, 0);
+  {
+    engine::DataFolderLock::Attempt game = engine::DataFolderLock::TryTake(scratch_ / "data");
+    ASSERT_EQ(game.outcome, engine::DataFolderLock::Outcome::Taken) << game.problem;
+    for (const std::string& command : {write, "override clear --data-dir " + DataDir()}) {
+      Result r = Run(command);
+      EXPECT_EQ(r.code, 1) << command;
+      EXPECT_NE(r.err.find("close the game first"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Run("sheets effective --data-dir " + DataDir()).code, 0);
+  }
+  EXPECT_EQ(Run("override clear --data-dir " + DataDir()).code, 0);
+}
+
+TEST_F(ContentToolTest, LevelsCheckOfAHugeLayoutStaysShortAndInRange) {
+  fs::copy_file(Source("assets/sheets.json"), scratch_ / "sheets.json");
+  std::string enemies = R"({"type":0,"level":62,"xzPos":{"x":0,"y":4}})";
+  for (int i = 1; i < 3000; ++i) enemies += R"(,{"type":0,"level":62,"xzPos":{"x":0,"y":4}})";
+  WriteText(scratch_ / "levels.json", R"({"levels":[{"enemies":[)" + enemies + "]}]}");
+  Result r = Run("--assets " + scratch_.string() + " levels check");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("64-bit"), std::string::npos) << r.out.substr(0, 500);
+  EXPECT_NE(r.out.find("more violations"), std::string::npos);
+  EXPECT_LT(r.out.size(), 10'000u);
 }
 
 }  // namespace

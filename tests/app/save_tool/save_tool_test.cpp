@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "engine/platform/base64.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/pref_store.h"
 #include "persistence/local_data.h"
@@ -243,6 +246,101 @@ TEST_F(SaveToolTest, MisuseExitsWithTwo) {
     EXPECT_EQ(Tool(args, false).status, 2) << ::testing::PrintToString(args);
   }
   EXPECT_EQ(Tool({"--help"}, false).status, 0);
+}
+
+TEST_F(SaveToolTest, HostileImportsAreRefusedWithAShortReason) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  const std::string before = Platform::Prefs().GetString(LocalData::GetKey("UserData"), "");
+  std::string hugeCoin = VALID;
+  hugeCoin.replace(hugeCoin.find("98765432109"), 11, '"' + std::string(10'000'000, '9') + '"');
+  std::string farCoin = VALID;
+  farCoin.replace(farCoin.find("98765432109"), 11, "1e400");
+  fs::create_directories(dir_ / "a-folder.json");
+  const std::pair<fs::path, std::string> cases[] = {
+      {Write("deep.json", std::string(100'000, '[') + std::string(100'000, ']')), "nests deeper"},
+      {Write("far.json", farCoin), "out of range"},
+      {Write("huge.json", hugeCoin), "bytes in all"},
+      {dir_ / "a-folder.json", "is a folder"},
+  };
+  for (const auto& [file, problem] : cases) {
+    SCOPED_TRACE(file.string());
+    ToolRun run = Tool({"import", file.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(problem), std::string::npos) << run.err.substr(0, 400);
+    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_EQ(Platform::Prefs().GetString(LocalData::GetKey("UserData"), ""), before);
+  }
+}
+
+TEST_F(SaveToolTest, AnotherProgramsDatabaseIsNamedAndLeftAlone) {
+  fs::create_directories(data_);
+  const fs::path store = data_ / "prefs.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('a');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string original = ReadFile(store);
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"show"},
+                                               {"reset", "--yes"},
+                                               {"import", Write("good.json", VALID).string()}}) {
+    SCOPED_TRACE(args[0]);
+    ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("database of another program (tables songs)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("nothing was deleted"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(ReadFile(store), original) << "not even our table or journal mode may be added";
+}
+
+TEST_F(SaveToolTest, AProfileInAFolderNobodyMayWriteIsStillShown) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  Platform::SetDataPath(dir_);  // this process lets go of the store
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir_, readOnly);
+  fs::permissions(data_, readOnly);
+  for (const auto& entry : fs::directory_iterator(data_)) {
+    fs::permissions(entry.path(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  // Root may write anywhere: the tool then runs as nobody, to whom the folder is read-only.
+  std::string command = MF_SAVE_TOOL;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+  }
+  const fs::path out = fs::temp_directory_path() / ("mf_ro_out_" + std::to_string(::getpid()));
+  const int raw = std::system(
+      (command + " --data-dir '" + data_.string() + "' show >'" + out.string() + "' 2>&1").c_str());
+  const std::string shown = ReadFile(out);
+  fs::remove(out);
+  const auto writable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(dir_, writable);
+  fs::permissions(data_, writable);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << shown;
+  EXPECT_EQ(shown, VALID_STORED + "\n");
+}
+
+TEST_F(SaveToolTest, WritingToolsRefuseWhileTheGameHoldsTheFolderAndReadingStillWorks) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  {
+    engine::DataFolderLock::Attempt game = engine::DataFolderLock::TryTake(data_);
+    ASSERT_EQ(game.outcome, engine::DataFolderLock::Outcome::Taken) << game.problem;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", Write("other.json", VALID).string()},
+          {"reset", "--yes"}}) {
+      ToolRun run = Tool(args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_NE(run.err.find("a running game holds the data folder"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("close the game first"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Tool({"show"}).status, 0);
+  }
+  EXPECT_EQ(Tool({"reset", "--yes"}).status, 0) << "the lock goes with its holder";
 }
 
 }  // namespace
