@@ -202,7 +202,9 @@ CampaignFight CampaignPlayer::PlayAttempt(int level, int attempt) {
   CampaignFight fight;
   fight.attempt = attempt;
   fight.coinsBefore = UserData::Cache().coin;
+  moves_ = &fight;
   Prepare();
+  moves_ = nullptr;
   Fight(fight);
   CloseEndPopup();
   fight.coinsAfter = UserData::Cache().coin;
@@ -301,6 +303,7 @@ bool CampaignPlayer::BuyOnce() {
     throw CampaignStuck(fmt::format("level {}: pressing {} with {} coins did not buy a unit for {}",
                                     Game().Level(), pick.button->name(), before, pick.price));
   }
+  if (moves_) ++(pick.level > 0 ? moves_->buyMaxes : moves_->buys);
   return true;
 }
 
@@ -333,7 +336,10 @@ bool CampaignPlayer::MergeOnce(std::set<std::pair<MonsterType, int>>& refused) {
   engine::Ref<Monster> dragged((*pair)[1]);
   const Vector2Int from = dragged->XZCellPos();
   if (!Drag(from, target->XZCellPos())) return false;
-  if (!dragged && target && target->Level() == key.second + 1) return true;
+  if (!dragged && target && target->Level() == key.second + 1) {
+    if (moves_) ++moves_->merges;
+    return true;
+  }
   if (dragged && target && target->Level() == key.second && dragged->XZCellPos() == from) {
     // The rigs go no higher: the game sent the dragged hero back.
     refused.insert(key);
@@ -374,6 +380,7 @@ bool CampaignPlayer::ArrangeOnce() {
       throw CampaignStuck(fmt::format("level {}: a hero dragged to ({}, {}) did not go there",
                                       Game().Level(), free.front().x, free.front().y));
     }
+    if (moves_) ++moves_->moves;
     return true;
   }
   return false;

@@ -86,4 +86,6 @@ class CampaignPlayer {
   std::uint64_t frames_ = 0;
   // The units of the last fight; a new set-up is done only once they are all gone.
   std::vector<engine::Ref<Monster>> lastBoard_;
+  // The moves of the prepare stage being played, counted into its fight.
+  CampaignFight* moves_ = nullptr;
 };

@@ -9,8 +9,7 @@
 
 namespace {
 
-// The content goal a designer reads the chart against: every level within this many attempts.
-constexpr int GOAL_ATTEMPTS = 3;
+constexpr int GOAL_ATTEMPTS = CampaignReport::GOAL_ATTEMPTS;
 
 std::string Join(const std::vector<CampaignFight>& fights, auto field) {
   std::string text;
@@ -172,6 +171,26 @@ int CampaignResult::FirstUnbeaten() const {
   return 0;
 }
 
+std::vector<std::string> CampaignReport::GoalMisses(const CampaignResult& result) {
+  std::vector<std::string> misses;
+  for (std::size_t i = 0; i < result.levels.size(); ++i) {
+    const CampaignLevel& level = result.levels[i];
+    if (!level.won) {
+      misses.push_back(fmt::format("level {} not won", level.level));
+    } else if (level.Attempts() > GOAL_ATTEMPTS) {
+      misses.push_back(fmt::format("level {} took {} attempts", level.level, level.Attempts()));
+    }
+    if (level.level == 1 && level.Attempts() > 1) {
+      misses.push_back("level 1 not won at the first attempt");
+    }
+    if (i > 0 && level.Attempts() > 2 * result.levels[i - 1].Attempts()) {
+      misses.push_back(fmt::format("level {} is a wall: {} attempts after {}", level.level,
+                                   level.Attempts(), result.levels[i - 1].Attempts()));
+    }
+  }
+  return misses;
+}
+
 void CampaignReport::WriteTable(const CampaignResult& result, std::ostream& out) {
   fmt::print(out, "{:>5}  {:<4}  {:>8}  {:<23}  {:<17}  {:<11}  {:>12}  {:>12}  {:>11}\n", "level",
              "won", "attempts", "fight ticks", "fight seconds", "units left", "coins before",
@@ -187,16 +206,23 @@ void CampaignReport::WriteTable(const CampaignResult& result, std::ostream& out)
         Grouped(level.fights.front().coinsBefore), Grouped(last.coinsAfter),
         fmt::format("{}/{}", last.armyWorth, last.enemyWorth));
   }
+  const std::vector<std::string> misses = GoalMisses(result);
+  std::string verdict;
+  for (const std::string& miss : misses) verdict += (verdict.empty() ? "" : "; ") + miss;
+  fmt::print(out,
+             "content goal (every level within {} attempts, level 1 at the first, no wall): {}\n",
+             GOAL_ATTEMPTS, misses.empty() ? "met" : "missed: " + verdict);
 }
 
 void CampaignReport::WriteCsv(const CampaignResult& result, std::ostream& out) {
   out << "level,attempt,won,fixed_ticks,seconds,player_units_left,enemy_units_left,coins_before,"
-         "coins_after,army_units,army_worth,enemy_units,enemy_worth\n";
+         "coins_after,army_units,army_worth,enemy_units,enemy_worth,buys,buy_max,merges,moves\n";
   for (const CampaignLevel& level : result.levels) {
     for (const CampaignFight& f : level.fights) {
-      fmt::print(out, "{},{},{},{},{:.2f},{},{},{},{},{},{},{},{}\n", level.level, f.attempt,
-                 f.won ? 1 : 0, f.ticks, f.seconds, f.playerLeft, f.enemyLeft, f.coinsBefore,
-                 f.coinsAfter, f.armyUnits, f.armyWorth, f.enemyUnits, f.enemyWorth);
+      fmt::print(out, "{},{},{},{},{:.2f},{},{},{},{},{},{},{},{},{},{},{},{}\n", level.level,
+                 f.attempt, f.won ? 1 : 0, f.ticks, f.seconds, f.playerLeft, f.enemyLeft,
+                 f.coinsBefore, f.coinsAfter, f.armyUnits, f.armyWorth, f.enemyUnits, f.enemyWorth,
+                 f.buys, f.buyMaxes, f.merges, f.moves);
     }
   }
 }

@@ -26,6 +26,12 @@ struct CampaignFight {
   std::int64_t enemyWorth = 0;
   int armyUnits = 0;
   int enemyUnits = 0;
+  // The player's moves before the fight: presses of a buy button and of a buy-max button, merges,
+  // and drags that only moved a hero.
+  int buys = 0;
+  int buyMaxes = 0;
+  int merges = 0;
+  int moves = 0;
 };
 
 struct CampaignLevel {
@@ -57,6 +63,12 @@ class CampaignReport {
 
   static constexpr const char* CSV_FILE = "campaign.csv";
   static constexpr const char* SVG_FILE = "campaign.svg";
+  static constexpr int GOAL_ATTEMPTS = 3;
+
+  // Where the levels played miss the content goal: every level won within GOAL_ATTEMPTS, level 1
+  // at the first, and none a wall (more than twice the attempts of the level before). Empty when
+  // the goal is met.
+  static std::vector<std::string> GoalMisses(const CampaignResult& result);
 
   static void WriteTable(const CampaignResult& result, std::ostream& out);
   static void WriteCsv(const CampaignResult& result, std::ostream& out);

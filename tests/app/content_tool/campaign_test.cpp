@@ -93,6 +93,8 @@ TEST_F(CampaignTest, FirstShippedLevelsAreWonAndReportedTheSameWayTwice) {
   EXPECT_EQ(Int(rows[0], "army_worth"), 3);
   EXPECT_EQ(Int(rows[0], "coins_before"), 1000);
   EXPECT_EQ(Int(rows[0], "coins_after"), 1500);
+  EXPECT_EQ(Int(rows[0], "buys"), 2);
+  EXPECT_EQ(Int(rows[0], "merges"), 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     SCOPED_TRACE("level " + row.at("level"));
@@ -103,14 +105,17 @@ TEST_F(CampaignTest, FirstShippedLevelsAreWonAndReportedTheSameWayTwice) {
     EXPECT_EQ(Int(row, "enemy_units_left"), 0);
     EXPECT_GT(Int(row, "fixed_ticks"), 50);
     EXPECT_NEAR(std::stod(row.at("seconds")), Int(row, "fixed_ticks") * 0.02, 0.006);
-    // The game's own balance carries from one level into the next.
-    if (i > 0) EXPECT_EQ(Int(row, "coins_before"), Int(rows[i - 1], "coins_after"));
-    // The player spends what it can, so the army grows with the rewards.
-    if (i > 0) EXPECT_GE(Int(row, "army_worth"), Int(rows[i - 1], "army_worth"));
+    if (i > 0) {
+      // The game's own balance carries from one level into the next.
+      EXPECT_EQ(Int(row, "coins_before"), Int(rows[i - 1], "coins_after"));
+      // The player spends what it can, so the army grows with the rewards.
+      EXPECT_GE(Int(row, "army_worth"), Int(rows[i - 1], "army_worth"));
+    }
   }
   // The table names every level; the progress went to stderr.
   EXPECT_NE(first.out.find("coins before"), std::string::npos);
   EXPECT_NE(first.out.find("8 level(s), 8 fight(s)"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("no wall): met"), std::string::npos) << first.out;
   EXPECT_NE(first.err.find("level 8/8 attempt 1: won"), std::string::npos) << first.err;
   const std::string svg = ReadText(a / "campaign.svg");
   EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
@@ -143,6 +148,7 @@ TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("only 2 levels ship"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("level 2 was not won in 2 attempts"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("missed: level 2 not won"), std::string::npos) << r.out;
   const std::vector<Row> rows = ReadCsv(out / "campaign.csv");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(Int(rows[0], "won"), 1);
