@@ -47,9 +47,32 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
-// A fresh, empty data folder: the campaign starts as a new player's first launch.
+// What the game writes into a data folder; a folder holding anything else is not emptied.
+bool GameDataFile(const fs::directory_entry& entry) {
+  const std::string name = entry.path().filename().string();
+  return entry.is_regular_file() &&
+         (name.starts_with("prefs.sqlite3") || name == "analytics.jsonl" ||
+          (name.starts_with("mergeforge") && name.ends_with(".log")));
+}
+
+// A fresh, empty data folder: the campaign starts as a new player's first launch. A folder left by
+// an earlier campaign is emptied; one with other files in it is left alone.
 bool FreshFolder(const fs::path& folder, std::string& error) {
   std::error_code ec;
+  if (fs::exists(folder, ec)) {
+    bool ours = fs::is_directory(folder, ec);
+    for (auto it = fs::directory_iterator(folder, ec);
+         ours && !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      ours = GameDataFile(*it);
+    }
+    if (!ours || ec) {
+      error = fmt::format(
+          "{} holds files the game did not write; the campaign needs a fresh data folder there, "
+          "so choose another --out",
+          folder.string());
+      return false;
+    }
+  }
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) {
@@ -79,7 +102,10 @@ int Run(const Options& options) {
   const fs::path data =
       keepData ? out / "data"
                : fs::temp_directory_path() / fmt::format("mergeforge-campaign-{}", ::getpid());
-  if (!FreshFolder(data, error)) return Fail(error);
+  if (!FreshFolder(data, error)) {
+    fmt::print(stderr, "mergeforge-content: {}\n", error);
+    return EXIT_USAGE;
+  }
 
   // The campaign plays no sound: a silent device, unless the caller chose a driver.
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);

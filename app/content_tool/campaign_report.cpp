@@ -56,7 +56,7 @@ std::string Escape(const std::string& text) {
 
 // The chart's frame: the plot area inside the margins, with the two vertical scales.
 struct ChartFrame {
-  static constexpr double LEFT = 70, RIGHT = 90, TOP = 60, BOTTOM = 60, HEIGHT = 320;
+  static constexpr double LEFT = 70, RIGHT = 90, TOP = 80, BOTTOM = 60, HEIGHT = 320;
   double plotWidth = 0;
   int levels = 0;
   int attemptScale = 0;
@@ -118,10 +118,15 @@ void WriteAxes(const CampaignResult& result, const ChartFrame& f, std::ostream& 
              ChartFrame::LEFT, goal, ChartFrame::LEFT + f.plotWidth, goal);
   fmt::print(out, "<text x=\"{}\" y=\"{:.1f}\" fill=\"#d08000\">goal: {} attempts</text>\n",
              ChartFrame::LEFT + 6, goal - 5, GOAL_ATTEMPTS);
+  // A short run spans a decade or two: marks at 2 and 5 of each keep the scale readable there.
+  const bool fine = f.coinLogMax - f.coinLogMin <= 2;
   for (int d = static_cast<int>(f.coinLogMin); d <= static_cast<int>(f.coinLogMax); ++d) {
-    const std::int64_t coins = static_cast<std::int64_t>(std::llround(std::pow(10.0, d)));
-    fmt::print(out, "<text x=\"{}\" y=\"{:.1f}\" fill=\"#1f5fbf\">{}</text>\n",
-               ChartFrame::LEFT + f.plotWidth + 8, f.CoinY(coins) + 4, Grouped(coins));
+    for (int mantissa : {1, 2, 5}) {
+      if (mantissa > 1 && (!fine || d == static_cast<int>(f.coinLogMax))) continue;
+      const auto coins = static_cast<std::int64_t>(std::llround(mantissa * std::pow(10.0, d)));
+      fmt::print(out, "<text x=\"{}\" y=\"{:.1f}\" fill=\"#1f5fbf\">{}</text>\n",
+                 ChartFrame::LEFT + f.plotWidth + 8, f.CoinY(coins) + 4, Grouped(coins));
+    }
   }
   const int step = result.levels.size() > 30 ? 5 : 1;
   for (std::size_t i = 0; i < result.levels.size(); ++i) {
@@ -143,17 +148,24 @@ void WriteAxes(const CampaignResult& result, const ChartFrame& f, std::ostream& 
 }
 
 void WriteData(const CampaignResult& result, const ChartFrame& f, std::ostream& out) {
-  const double bottom = ChartFrame::TOP + ChartFrame::HEIGHT;
   std::string points;
   for (std::size_t i = 0; i < result.levels.size(); ++i) {
     const CampaignLevel& level = result.levels[i];
+    // Lost fights stacked under the won one, so a retried level shows what it cost.
     const double x = f.SlotX(static_cast<int>(i)) + f.Slot() * 0.15;
-    const double y = f.AttemptY(level.Attempts());
-    fmt::print(out,
-               "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"{}\">"
-               "<title>level {}: {} in {} attempt(s)</title></rect>\n",
-               x, y, f.Slot() * 0.7, bottom - y, level.won ? "#5aa55a" : "#c84040", level.level,
-               level.won ? "won" : "lost", level.Attempts());
+    const int lost = level.Attempts() - (level.won ? 1 : 0);
+    const std::string title = fmt::format("level {}: {} in {} attempt(s)", level.level,
+                                          level.won ? "won" : "lost", level.Attempts());
+    const std::pair<int, int> bars[] = {{0, lost}, {lost, level.Attempts()}};
+    for (const auto& [from, to] : bars) {
+      if (to <= from) continue;
+      const double top = f.AttemptY(to), base = f.AttemptY(from);
+      fmt::print(out,
+                 "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" "
+                 "fill=\"{}\"><title>{}</title></rect>\n",
+                 x, top, f.Slot() * 0.7, base - top, from == 0 && lost > 0 ? "#c84040" : "#5aa55a",
+                 title);
+    }
     if (level.fights.empty()) continue;
     const double cx = f.SlotX(static_cast<int>(i)) + f.Slot() / 2;
     points += fmt::format("{:.1f},{:.1f} ", cx, f.CoinY(level.fights.front().coinsBefore));
@@ -244,10 +256,15 @@ void CampaignReport::WriteSvg(const CampaignResult& result, std::ostream& out) {
              Escape(fmt::format("Campaign: {} level(s), seed {}, at most {} attempts: {}",
                                 result.levels.size(), result.seed, result.maxAttempts, verdict)));
   fmt::print(out,
-             "<text x=\"{}\" y=\"46\"><tspan fill=\"#5aa55a\">&#9632; attempts (won)</tspan> "
-             "<tspan fill=\"#c84040\">&#9632; attempts (lost)</tspan> "
-             "<tspan fill=\"#1f5fbf\">&#9472; coins</tspan></text>\n",
+             "<text x=\"{}\" y=\"46\"><tspan fill=\"#5aa55a\">&#9632; fight won</tspan> "
+             "<tspan fill=\"#c84040\">&#9632; fights lost</tspan> "
+             "<tspan fill=\"#1f5fbf\">&#9472; coins at the level&#8217;s start</tspan></text>\n",
              ChartFrame::LEFT);
+  const std::vector<std::string> misses = GoalMisses(result);
+  std::string goal = misses.empty() ? "content goal met" : "content goal missed:";
+  for (std::size_t i = 0; i < misses.size(); ++i) goal += (i ? "; " : " ") + misses[i];
+  fmt::print(out, "<text x=\"{}\" y=\"{}\" fill=\"{}\">{}</text>\n", ChartFrame::LEFT, 66,
+             misses.empty() ? "#2d7a2d" : "#c84040", Escape(goal));
   WriteAxes(result, frame, out);
   WriteData(result, frame, out);
   out << "</svg>\n";

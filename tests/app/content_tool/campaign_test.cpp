@@ -170,6 +170,10 @@ TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
 TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
   const fs::path file = scratch_ / "a-file";
   std::ofstream(file) << "not a folder";
+  // An --out whose data folder holds someone's own files: they are not removed.
+  const fs::path foreign = scratch_ / "foreign";
+  fs::create_directories(foreign / "data");
+  std::ofstream(foreign / "data" / "notes.txt") << "mine";
   const struct {
     std::string args;
     std::string message;
@@ -181,6 +185,7 @@ TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
       {"campaign --frobnicate", "frobnicate"},
       {"campaign --out " + file.string(), "cannot create the output folder"},
       {"campaign --out " + (file / "below").string(), "cannot create the output folder"},
+      {"campaign --out " + foreign.string(), "holds files the game did not write"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -190,6 +195,7 @@ TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
     EXPECT_EQ(r.out.find("level(s)"), std::string::npos) << "nothing was played";
   }
   EXPECT_FALSE(fs::exists(scratch_ / "campaign.csv"));
+  EXPECT_EQ(ReadText(foreign / "data" / "notes.txt"), "mine");
 }
 
 }  // namespace
