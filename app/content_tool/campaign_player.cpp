@@ -242,9 +242,13 @@ void CampaignPlayer::WaitForSetUp(int level) {
 void CampaignPlayer::Prepare() {
   std::set<std::pair<MonsterType, int>> refused;
   double idle = 0;
-  for (int actions = 0; actions < MAX_PREPARE_ACTIONS; ++actions) {
+  for (int actions = 0;;) {
     CloseSmallPopups();
     if (BuyOnce() || MergeOnce(refused) || ArrangeOnce()) {
+      if (++actions > MAX_PREPARE_ACTIONS) {
+        throw CampaignStuck(fmt::format("level {}: the prepare stage took more than {} moves",
+                                        Game().Level(), MAX_PREPARE_ACTIONS));
+      }
       idle = 0;
       continue;
     }
@@ -259,8 +263,6 @@ void CampaignPlayer::Prepare() {
                       Game().Level(), WAIT_LIMIT_SECONDS));
     }
   }
-  throw CampaignStuck(fmt::format("level {}: the prepare stage took more than {} moves",
-                                  Game().Level(), MAX_PREPARE_ACTIONS));
 }
 
 bool CampaignPlayer::BuyOnce() {
