@@ -29,16 +29,15 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char *VFX_POOL = "VFXPool";
+constexpr const char* VFX_POOL = "VFXPool";
 
 // Days since 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's
 // civil_from_days).
-void CivilFromDays(std::int64_t days, int &year, int &month, int &day) {
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe =
-      (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const std::int64_t mp = (5 * doy + 2) / 153;
   day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
@@ -47,20 +46,17 @@ void CivilFromDays(std::int64_t days, int &year, int &month, int &day) {
 }
 
 void Vibrate() {
-  if (SettingData::VibrationEnable())
-    engine::Platform::Vibrate();
+  if (SettingData::VibrationEnable()) engine::Platform::Vibrate();
 }
 
 void PlayClip(engine::AudioClipPtr AudioManager::*clip) {
-  if (AudioManager *audio = AudioManager::I())
-    AudioManager::PlaySound(audio->*clip);
+  if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->*clip);
 }
 
-} // namespace
+}  // namespace
 
 int GameManager::MapIndexFor(int levelIndex, int mapCount) {
-  if (mapCount <= 0)
-    return -1;
+  if (mapCount <= 0) return -1;
   int k = (levelIndex / LEVELS_PER_MAP) % mapCount;
   return k < 0 ? k + mapCount : k;
 }
@@ -78,8 +74,8 @@ std::string GameManager::FormatTicks(std::int64_t ticks) {
       Kandor::DateTime::UNIX_EPOCH_TICKS / Kandor::DateTime::TICKS_PER_DAY;
   int year = 0, month = 0, day = 0;
   CivilFromDays(days - epochDays, year, month, day);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day,
-                     rest / 3600, rest / 60 % 60, rest % 60);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, rest / 3600,
+                     rest / 60 % 60, rest % 60);
 }
 
 void GameManager::Awake() {
@@ -88,7 +84,9 @@ void GameManager::Awake() {
   Deserializer::Deserialize(excelData);
 }
 
-void GameManager::Start() { StartCoroutine(StartTask()); }
+void GameManager::Start() {
+  StartCoroutine(StartTask());
+}
 
 engine::Task GameManager::StartTask() {
   engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE);
@@ -96,8 +94,7 @@ engine::Task GameManager::StartTask() {
   if (levelIndex < 0) {
     // Only a damaged or hand-edited profile gets here; a negative index names
     // no layout.
-    engine::Log::Warning("saved level index {} is below 0; level 1 is played",
-                         levelIndex);
+    engine::Log::Warning("saved level index {} is below 0; level 1 is played", levelIndex);
     levelIndex = 0;
   }
   InitLevel(true);
@@ -108,32 +105,27 @@ engine::Task GameManager::StartTask() {
     co_await Kandor::Utils::GetTimeFromInternet(timeServerOverride);
   }
   const Kandor::DateTime t = Kandor::Utils::internetTimeResult;
-  if (t.ticks <= Kandor::DateTime::MinValue().ticks)
-    co_return;
+  if (t.ticks <= Kandor::DateTime::MinValue().ticks) co_return;
   if (UserData::Cache().lastLogin <= 0) {
     UserData profile = UserData::Load();
     profile.lastLogin = t.ticks;
     profile.Save();
     co_return;
   }
-  const UserData &profile = UserData::Cache();
+  const UserData& profile = UserData::Cache();
   const std::int64_t reward = profile.GetOfflineReward(t);
-  engine::Log::Info("lastLogin={} offlineReward={}",
-                    FormatTicks(profile.lastLogin), reward);
+  engine::Log::Info("lastLogin={} offlineReward={}", FormatTicks(profile.lastLogin), reward);
   if (profile.GetReward(true) < reward) {
-    if (OfflineReward *offline = OfflineReward::I())
-      offline->Show(t);
+    if (OfflineReward* offline = OfflineReward::I()) offline->Show(t);
   }
 }
 
 void GameManager::ShowMap(int index) {
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    engine::GameObject *map = maps[i].Get();
-    if (!map)
-      continue;
+    engine::GameObject* map = maps[i].Get();
+    if (!map) continue;
     bool shown = static_cast<int>(i) == index;
-    if (map->activeSelf() != shown)
-      map->SetActive(shown);
+    if (map->activeSelf() != shown) map->SetActive(shown);
   }
 }
 
@@ -142,8 +134,7 @@ void GameManager::InitLevel(bool onStart) {
   ShowMap(MapIndexFor(levelIndex, static_cast<int>(maps.size())));
   // A set-up still spreading over frames would place a second army beside the
   // new one.
-  if (initLevelTask)
-    StopCoroutine(initLevelTask);
+  if (initLevelTask) StopCoroutine(initLevelTask);
   initLevelTask = StartCoroutine(InitLevelTask(onStart));
 }
 
@@ -154,61 +145,50 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     profile.coin = FIRST_START_COIN;
     profile.Save();
   }
-  if (!onStart)
-    co_await engine::NextFrame();
+  if (!onStart) co_await engine::NextFrame();
 
-  std::vector<Monster *> &all = Monster::All();
+  std::vector<Monster*>& all = Monster::All();
   while (!all.empty()) {
-    Monster *unit = all.front();
+    Monster* unit = all.front();
     all.erase(all.begin());
-    if (unit && !unit->gameObject().isDestroying())
-      engine::Destroy(&unit->gameObject());
-    if (!onStart)
-      co_await engine::NextFrame();
+    if (unit && !unit->gameObject().isDestroying()) engine::Destroy(&unit->gameObject());
+    if (!onStart) co_await engine::NextFrame();
   }
 
   if (levelResource.levels.empty()) {
     engine::Log::Error("no level layout to play; the board stays empty");
     co_return;
   }
-  levelIndex =
-      std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
-  if (UIManager *ui = UIManager::I())
-    ui->SetLevelText("LEVEL " + std::to_string(levelIndex + 1));
+  levelIndex = std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
+  if (UIManager* ui = UIManager::I()) ui->SetLevelText("LEVEL " + std::to_string(levelIndex + 1));
 
-  const std::vector<MonsterIngameData> enemies =
-      levelResource.levels[levelIndex].enemies;
-  for (const MonsterIngameData &record : enemies) {
+  const std::vector<MonsterIngameData> enemies = levelResource.levels[levelIndex].enemies;
+  for (const MonsterIngameData& record : enemies) {
     SpawnMonster(record.type, record.xzPos, record.level, true);
-    if (!onStart)
-      co_await engine::NextFrame();
+    if (!onStart) co_await engine::NextFrame();
   }
 
-  for (const MonsterIngameData &record : profile.units) {
+  for (const MonsterIngameData& record : profile.units) {
     if (Cell::InMyRange(record.xzPos)) {
       SpawnMonster(record.type, record.xzPos, record.level, false);
     } else {
       engine::Log::Error("Spawn hero on Enemy zone");
       std::vector<Vector2Int> free = Cell::AllMyPos();
-      for (const MonsterIngameData &other : profile.units) {
+      for (const MonsterIngameData& other : profile.units) {
         std::erase(free, other.xzPos);
       }
-      if (!free.empty())
-        SpawnMonster(record.type, free.front(), record.level, false);
+      if (!free.empty()) SpawnMonster(record.type, free.front(), record.level, false);
     }
-    if (!onStart)
-      co_await engine::NextFrame();
+    if (!onStart) co_await engine::NextFrame();
   }
 
-  if (UIManager *ui = UIManager::I())
-    ui->CheckAndShowTutorial();
+  if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
 }
 
-Monster *GameManager::SpawnMonster(MonsterType type, Vector2Int xzPos,
-                                   int level, bool isEnemy) {
-  engine::GameObject *object = engine::Instantiate(
-      monsterResource.GetByType(type).unit, monsterContainer.Get());
-  Monster *unit = object->GetComponent<Monster>();
+Monster* GameManager::SpawnMonster(MonsterType type, Vector2Int xzPos, int level, bool isEnemy) {
+  engine::GameObject* object =
+      engine::Instantiate(monsterResource.GetByType(type).unit, monsterContainer.Get());
+  Monster* unit = object->GetComponent<Monster>();
   if (!unit) {
     engine::Log::Error("the unit template of kind {} has no Monster component",
                        static_cast<int>(type));
@@ -220,29 +200,24 @@ Monster *GameManager::SpawnMonster(MonsterType type, Vector2Int xzPos,
   return unit;
 }
 
-Monster *GameManager::SpawnMonster(MonsterType type, int level) {
+Monster* GameManager::SpawnMonster(MonsterType type, int level) {
   std::vector<Vector2Int> free = Cell::AllMyPos();
-  for (Monster *unit : Monster::All()) {
+  for (Monster* unit : Monster::All()) {
     std::erase(free, unit->XZCellPos());
   }
-  if (free.empty())
-    return nullptr;
-  if (type == MonsterType::Melee)
-    std::reverse(free.begin(), free.end());
+  if (free.empty()) return nullptr;
+  if (type == MonsterType::Melee) std::reverse(free.begin(), free.end());
 
-  Monster *unit = SpawnMonster(type, free.front(), level, false);
-  if (!unit)
-    return nullptr;
-  engine::Transform &transform = unit->transform();
+  Monster* unit = SpawnMonster(type, free.front(), level, false);
+  if (!unit) return nullptr;
+  engine::Transform& transform = unit->transform();
   const Vector3 at = transform.position();
-  engine::EffectPool::SpawnFrom(
-      VFX_POOL, spawnMonsterFx,
-      {at.x, spawnMonsterFx.position.y, at.z - SPAWN_FX_BACK},
-      spawnMonsterFx.rotation);
+  engine::EffectPool::SpawnFrom(VFX_POOL, spawnMonsterFx,
+                                {at.x, spawnMonsterFx.position.y, at.z - SPAWN_FX_BACK},
+                                spawnMonsterFx.rotation);
   const Vector3 normalScale = transform.localScale();
   transform.SetLocalScale(Vector3(SPAWN_START_SCALE));
-  engine::Tween::Scale(transform, normalScale, SPAWN_SCALE_TIME)
-      .SetEase(engine::Ease::OutQuart);
+  engine::Tween::Scale(transform, normalScale, SPAWN_SCALE_TIME).SetEase(engine::Ease::OutQuart);
   return unit;
 }
 
@@ -250,31 +225,26 @@ void GameManager::StartFight() {
   stage = GameStage::Fight;
   // A unit's fight start may not add or remove units, but a copy keeps the loop
   // safe if one does.
-  const std::vector<Monster *> units = Monster::All();
-  for (Monster *unit : units)
-    unit->StartFight();
+  const std::vector<Monster*> units = Monster::All();
+  for (Monster* unit : units) unit->StartFight();
 }
 
 void GameManager::CheckEndgame() {
-  if (stage == GameStage::End)
-    return;
+  if (stage == GameStage::End) return;
   bool playerAlive = false;
   bool enemyAlive = false;
-  for (Monster *unit : Monster::All()) {
-    if (unit->Hp() <= 0)
-      continue;
+  for (Monster* unit : Monster::All()) {
+    if (unit->Hp() <= 0) continue;
     (unit->IsEnemy() ? enemyAlive : playerAlive) = true;
   }
-  if (playerAlive && enemyAlive)
-    return;
+  if (playerAlive && enemyAlive) return;
   stage = GameStage::End;
   const bool isWin = playerAlive;
 
   UserData profile = UserData::Load();
   if (isWin) {
     Kandor::ExtensionMethods::Delay(*this, WIN_FEEDBACK_DELAY, [this] {
-      if (engine::ParticleSystem *fx = winFx.Get())
-        fx->Play();
+      if (engine::ParticleSystem* fx = winFx.Get()) fx->Play();
       Vibrate();
       PlayClip(&AudioManager::win);
     });
@@ -287,15 +257,14 @@ void GameManager::CheckEndgame() {
   profile.coin += profile.GetReward(isWin);
   profile.Save();
   Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [isWin] {
-    if (UIManager *ui = UIManager::I()) {
+    if (UIManager* ui = UIManager::I()) {
       ui->ShowEndgamePopup(isWin);
       ui->SetCoin();
     }
   });
   if (levelIndex + 1 >= FIRST_LEVEL_WITH_EVENTS) {
-    AnalyticsManager::LogEvent(isWin ? "win" : "lose",
-                               {Parameter("level", levelIndex + 1),
-                                Parameter("adsCount", profile.adsCount)});
+    AnalyticsManager::LogEvent(isWin ? "win" : "lose", {Parameter("level", levelIndex + 1),
+                                                        Parameter("adsCount", profile.adsCount)});
   }
 }
 
@@ -308,4 +277,6 @@ void GameManager::NextLevel() {
   InitLevel(false);
 }
 
-void GameManager::RetryLevel() { InitLevel(false); }
+void GameManager::RetryLevel() {
+  InitLevel(false);
+}

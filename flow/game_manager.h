@@ -24,7 +24,7 @@
 class Monster;
 
 class GameManager : public Kandor::Singleton<GameManager> {
-public:
+ public:
   static constexpr int TARGET_FRAME_RATE = 60;
   static constexpr float INTERNET_TIME_DELAY = 0.5f;
   static constexpr std::int64_t FIRST_START_COIN = 1000;
@@ -54,9 +54,8 @@ public:
 
   // A bought unit on the first free cell of the player's half, or nullptr when
   // it is full.
-  Monster *SpawnMonster(MonsterType type, int level);
-  Monster *SpawnMonster(MonsterType type, engine::Vector2Int xzPos, int level,
-                        bool isEnemy);
+  Monster* SpawnMonster(MonsterType type, int level);
+  Monster* SpawnMonster(MonsterType type, engine::Vector2Int xzPos, int level, bool isEnemy);
   void StartFight();
   void CheckEndgame();
   void NextLevel();
@@ -67,11 +66,11 @@ public:
   // "2024-03-01 09:30:00" for a tick count of the profile.
   static std::string FormatTicks(std::int64_t ticks);
 
-protected:
+ protected:
   void Awake() override;
   void Start() override;
 
-private:
+ private:
   engine::Task StartTask();
   void InitLevel(bool onStart);
   engine::Task InitLevelTask(bool onStart);
