@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/asset_locator.h"
 #include "content/content_error.h"
 #include "content/json_file.h"
 #include "engine/platform/platform.h"
@@ -71,6 +72,10 @@ std::filesystem::path MonsterResource::AvatarPath(MonsterType type, int level) c
 }
 
 std::filesystem::path MonsterResource::PortraitDir() {
+  return AssetLocator::Dir() / SHIPPED_PORTRAITS;
+}
+
+std::filesystem::path MonsterResource::CaptureDir() {
   return engine::Platform::DataPath().string() + PORTRAIT_FOLDER;
 }
 

@@ -1,6 +1,7 @@
 // The unit catalogue: the unit templates and, per kind, one portrait per hero level. Portraits are
-// references to the PNG files the portrait capture writes (data folder + "/Game/Screenshots",
-// "<unit object name>_<0-based level>.png").
+// file names ("<unit object name>_<0-based level>.png"): the portrait capture writes them under the
+// data folder + "/Game/Screenshots", and the game shows the cropped ones shipped in the assets'
+// portraits folder.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,7 @@ class MonsterResource {
   // levels 0 to HERO_LEVELS - 1.
   static constexpr int HERO_LEVELS = 14;
   static constexpr const char* PORTRAIT_FOLDER = "/Game/Screenshots";
+  static constexpr const char* SHIPPED_PORTRAITS = "portraits";
 
   std::vector<MonsterTemplate> datas;
   std::vector<std::string> meleeAvatars;
@@ -27,9 +29,12 @@ class MonsterResource {
   MonsterTemplate& GetByType(MonsterType type);
 
   const std::vector<std::string>& Avatars(MonsterType type) const;
-  // Where the portrait of that kind and level lies; std::out_of_range past the array.
+  // The shipped portrait of that kind and level; std::out_of_range past the array.
   std::filesystem::path AvatarPath(MonsterType type, int level) const;
+  // The shipped portraits' folder among the assets.
   static std::filesystem::path PortraitDir();
+  // Where the capture writes its full-size pictures: the data folder + PORTRAIT_FOLDER.
+  static std::filesystem::path CaptureDir();
   // The file name the capture gives a unit object's portrait at a level.
   static std::string PortraitFileName(const std::string& unitName, int level);
 

@@ -114,6 +114,12 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
                  "Dependency status the local analytics provider reports")
       ->type_name("NAME");
 
+  app.add_flag("--capture-portraits", options.capturePortraits,
+               "Write a transparent portrait of every unit at every level into the data folder's "
+               "Game/Screenshots, then quit");
+  app.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen (F11 toggles it)");
+  app.add_flag("--mute", options.mute, "Play without sound");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
@@ -142,6 +148,18 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   if (options.headless && screenshotOption->count() > 0) {
     std::cerr << config::APP_NAME
               << ": --screenshot needs a picture, and --headless draws none; drop one of them\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (options.headless && options.capturePortraits) {
+    std::cerr << config::APP_NAME
+              << ": --capture-portraits needs pictures, and --headless draws none; drop one of "
+                 "them\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (options.capturePortraits && scriptOption->count() > 0) {
+    std::cerr << config::APP_NAME
+              << ": --capture-portraits runs the portrait studio, where a script has nothing to "
+                 "play; drop one of them\n";
     return {std::nullopt, EXIT_USAGE};
   }
   if (screenshotOption->count() > 0 && screenshot.empty()) {

@@ -1,6 +1,9 @@
 #include "app/mergeforge/game_host.h"
 
+#include <SDL2/SDL.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 
@@ -12,7 +15,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/log.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
 #include "engine/platform/sdl_png.h"
 #include "engine/platform/window.h"
@@ -21,6 +26,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "flow/game_manager.h"
+#include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
 namespace {
@@ -28,6 +34,8 @@ namespace {
 constexpr const char* LOG_FILE = "mergeforge.log";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
+// While minimised the loop only looks for the window coming back, this often.
+constexpr int MINIMISED_POLL_MS = 50;
 
 // A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
 std::atomic<bool> stopRequested{false};
@@ -65,6 +73,14 @@ int GameHost::Run() {
 void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
+  if (options_.mute) {
+    engine::SoundManager::SetMuted(true);
+    engine::Log::Info("sound muted for this run (--mute)");
+  }
+  if (options_.capturePortraits) {
+    photographer_ = CaptureScene::Build();
+    return;
+  }
   GameSceneOptions scene;
   if (!options_.ads.empty()) scene.services.adsProvider = options_.ads;
   if (options_.adsFailRate) scene.services.adsFailRate = *options_.adsFailRate;
@@ -126,27 +142,51 @@ int GameHost::RunWindowed() {
               << (error.empty() ? "the render target was refused" : error) << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
+  if (options_.fullscreen) window->SetFullscreen(true);
   engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
                     window->DrawableSize().y, window->VideoDriver());
+  // Fullscreen may have changed the drawable size already.
+  target->Resize(window->DrawableSize());
   engine::Screen::SetSize(target->Size().x, target->Size().y);
+  engine::SceneRenderer::SetShared(renderer.get());
   BuildScene();
 
   engine::SdlEventPump events(*window);
   FramePacer pacer;
-  while (!FramesDone()) {
+  while (!FramesDone() && !CaptureDone()) {
     engine::SdlEventPump::Result pumped = events.Pump();
     if (pumped.quit) break;
-    if (pumped.resized) FollowDrawableSize(*window, *target);
+    if (pumped.minimized || pumped.restored) SetPaused(window->IsMinimized());
+    if (paused_) {
+      SDL_Delay(MINIMISED_POLL_MS);
+      continue;
+    }
+    if (pumped.restored) pacer.NextDelta();  // the time away is not played
+    if (pumped.toggleFullscreen) window->SetFullscreen(!window->IsFullscreen());
+    if (pumped.resized || pumped.toggleFullscreen) FollowDrawableSize(*window, *target);
     if (!ScriptGoesOn()) break;
-    world_->Frame(pacer.NextDelta());
+    // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
+    double delta = photographer_ ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
+    world_->Frame(delta);
     ++frames_;
     DrawFrame(*renderer, *target);
     if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
+    if (pumped.screenshot) SavePlayerScreenshot(*target);
     target->Present(window->DrawableSize());
     window->SwapBuffers();
-    if (!FramesDone()) pacer.Wait(engine::Time::targetFrameRate());
+    if (!FramesDone() && !photographer_) pacer.Wait(engine::Time::targetFrameRate());
   }
+  SetPaused(false);
+  const bool captureFailed = photographer_ && (!CaptureDone() || photographer_->Failed());
+  engine::SceneRenderer::SetShared(nullptr);
   uiRenderer_.reset();  // its GL objects go before the window's context does
+  if (options_.capturePortraits) {
+    if (captureFailed) {
+      std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
+      return EXIT_FAILURE_RUNTIME;
+    }
+    return 0;
+  }
   if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
   return options_.screenshot ? WriteScreenshot(*target) : 0;
 }
@@ -170,6 +210,32 @@ void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTa
   if (!target.Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();
+}
+
+bool GameHost::CaptureDone() const {
+  const Photographer* photographer = photographer_.Get();
+  return photographer && photographer->Finished();
+}
+
+void GameHost::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine::SoundManager::SetPaused(paused);
+  engine::Log::Info("{}",
+                    paused ? "window minimised: the game pauses" : "window back: the game goes on");
+}
+
+void GameHost::SavePlayerScreenshot(const engine::RenderTarget& target) {
+  std::filesystem::path dir = options_.dataDir / engine::ScreenshotName::FOLDER;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::path file =
+      engine::ScreenshotName::NextFree(dir, std::chrono::system_clock::now());
+  if (engine::SdlPng::Write(file, target.ReadPixels())) {
+    engine::Log::Info("screenshot written to {}", file.string());
+  } else {
+    engine::Log::Error("screenshot {} could not be written", file.string());
+  }
 }
 
 int GameHost::WriteScreenshot(const engine::RenderTarget& target) {

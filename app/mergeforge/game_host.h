@@ -7,7 +7,9 @@
 
 #include "app/mergeforge/launch_options.h"
 #include "app/mergeforge/script_runner.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "flow/photographer.h"
 
 namespace engine {
 class Renderer;
@@ -40,6 +42,11 @@ class GameHost {
   void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
   void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
   int WriteScreenshot(const engine::RenderTarget& target);
+  // F12: the frame just drawn, into the data folder's screenshots.
+  void SavePlayerScreenshot(const engine::RenderTarget& target);
+  // Minimised: no frames, no time, no sound until the window comes back.
+  void SetPaused(bool paused);
+  bool CaptureDone() const;
 
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
@@ -47,4 +54,7 @@ class GameHost {
   std::unique_ptr<ScriptRunner> script_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
+  bool paused_ = false;
+  // The portrait studio's capture, when that is what runs.
+  engine::Ref<Photographer> photographer_;
 };

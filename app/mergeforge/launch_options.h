@@ -28,4 +28,9 @@ struct LaunchOptions {
   std::string ads;
   std::optional<double> adsFailRate;
   std::string analyticsStatus;
+  // Runs the portrait studio instead of the game and quits when every portrait is written.
+  bool capturePortraits = false;
+  // Starts in desktop fullscreen (F11 toggles it) and without sound.
+  bool fullscreen = false;
+  bool mute = false;
 };

@@ -37,6 +37,8 @@ struct State {
   float musicFactor = 1;
   float soundFactor = 1;
   float uiFactor = 1;
+  bool muted = false;
+  bool paused = false;
   std::array<ChannelUse, CHANNELS> channels{};
 };
 
@@ -107,7 +109,31 @@ bool SoundManager::Init() {
   Mix_ReserveChannels(MUSIC_CHANNEL + 1);
   Mix_GroupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
   StartMusicChannel();  // music asked for before the device opened
+  Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
+  if (s.paused) Mix_Pause(-1);
   return true;
+}
+
+void SoundManager::SetMuted(bool muted) {
+  State& s = S();
+  s.muted = muted;
+  if (s.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool SoundManager::IsMuted() {
+  return S().muted;
+}
+
+void SoundManager::SetPaused(bool paused) {
+  State& s = S();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  if (!s.open) return;
+  paused ? Mix_Pause(-1) : Mix_Resume(-1);
+}
+
+bool SoundManager::IsPaused() {
+  return S().paused;
 }
 
 void SoundManager::Shutdown() {

@@ -42,6 +42,13 @@ class SoundManager {
   static float SoundVolume();
   static float UiVolume();
 
+  // Silences everything without touching the volume factors the settings keep (a --mute run).
+  static void SetMuted(bool muted);
+  static bool IsMuted();
+  // Holds every channel where it is, music included (a minimised window), and lets it go on.
+  static void SetPaused(bool paused);
+  static bool IsPaused();
+
   // The mixer's output volume (0..128) of the music channel, for tests; 0 without a device.
   static int MusicChannelVolume();
 

@@ -8,6 +8,12 @@
 
 namespace engine {
 
+class RenderTarget;
+
+// What a camera puts behind the scene before drawing it: the environment's sky, or one flat colour
+// (its alpha kept, so a picture can be cut out of its background).
+enum class CameraClearFlags { Skybox, SolidColor };
+
 class Camera : public Component {
  public:
   float aspect = 9.0f / 16.0f;  // width / height
@@ -17,6 +23,9 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
   // Draws only into a render target (a raw image on the UI); never the main camera.
   bool rendersToTexture = false;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  // Where Render draws; none draws into the active render target. Not owned.
+  RenderTarget* targetTexture = nullptr;
 
   // The first active camera in the current world that does not render to a texture, or nullptr.
   static Camera* main();

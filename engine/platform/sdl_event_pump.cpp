@@ -16,10 +16,23 @@ SdlEventPump::Result SdlEventPump::Pump() {
         break;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) result.quit = true;
+        if (event.key.repeat) break;
+        if (event.key.keysym.sym == SDLK_F11) result.toggleFullscreen = true;
+        if (event.key.keysym.sym == SDLK_F12) result.screenshot = true;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) result.quit = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) result.resized = true;
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          result.minimized = true;
+          result.restored = false;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN) {
+          result.restored = true;
+          result.minimized = false;
+        }
         break;
       // Touch also arrives as synthesised mouse events; those are skipped so a tap counts once.
       case SDL_MOUSEBUTTONDOWN:

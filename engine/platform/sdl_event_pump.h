@@ -15,6 +15,12 @@ class SdlEventPump {
   struct Result {
     bool quit = false;
     bool resized = false;
+    // F11 and F12 were pressed (a held key repeats nothing).
+    bool toggleFullscreen = false;
+    bool screenshot = false;
+    // The window was minimised or hidden, or came back, during this pump.
+    bool minimized = false;
+    bool restored = false;
   };
 
   explicit SdlEventPump(const Window& window) : window_(window) {}

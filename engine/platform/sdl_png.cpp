@@ -9,6 +9,39 @@
 #include "engine/platform/log.h"
 
 namespace engine {
+namespace {
+
+// SDL has no growing memory stream; this one appends whatever the encoder writes to a vector.
+size_t AppendToVector(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+  auto* bytes = static_cast<std::vector<std::byte>*>(stream->hidden.unknown.data1);
+  const auto* first = static_cast<const std::byte*>(data);
+  bytes->insert(bytes->end(), first, first + size * count);
+  return count;
+}
+
+// Only "where am I" is answered: the encoder writes front to back.
+Sint64 TellOnly(SDL_RWops* stream, Sint64 offset, int whence) {
+  auto* bytes = static_cast<std::vector<std::byte>*>(stream->hidden.unknown.data1);
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) {
+    return static_cast<Sint64>(bytes->size());
+  }
+  return -1;
+}
+
+Sint64 UnknownSize(SDL_RWops*) {
+  return -1;
+}
+
+size_t ReadNothing(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
+
+int CloseStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+}  // namespace
 
 bool SdlPng::Write(const std::filesystem::path& file, const Image& image) {
   if (image.Empty()) {
@@ -41,6 +74,37 @@ bool SdlPng::Write(const std::filesystem::path& file, const Image& image) {
     return false;
   }
   return true;
+}
+
+std::vector<std::byte> SdlPng::Encode(const Image& image) {
+  std::vector<std::byte> bytes;
+  if (image.Empty()) {
+    Log::Error("png: nothing to encode");
+    return bytes;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Data()), image.Width(),
+                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
+  SDL_RWops* stream = surface ? SDL_AllocRW() : nullptr;
+  if (!stream) {
+    Log::Error("png: cannot prepare the encoding: {}", SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return bytes;
+  }
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = &bytes;
+  stream->write = AppendToVector;
+  stream->seek = TellOnly;
+  stream->size = UnknownSize;
+  stream->read = ReadNothing;
+  stream->close = CloseStream;
+  bool encoded = IMG_SavePNG_RW(surface, stream, 1) == 0;
+  SDL_FreeSurface(surface);
+  if (!encoded) {
+    Log::Error("png: cannot encode the picture: {}", IMG_GetError());
+    bytes.clear();
+  }
+  return bytes;
 }
 
 std::optional<Image> SdlPng::Read(const std::filesystem::path& file) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "engine/render/image.h"
 
@@ -12,6 +14,9 @@ class SdlPng {
  public:
   // Writes the picture through a temporary file beside it; logs and returns false when it cannot.
   static bool Write(const std::filesystem::path& file, const Image& image);
+  // The bytes of a PNG file of the picture, for a caller that writes them itself; empty (logged)
+  // when it cannot be encoded.
+  static std::vector<std::byte> Encode(const Image& image);
   // A missing or unreadable file is logged as a warning and reads as nullopt.
   static std::optional<Image> Read(const std::filesystem::path& file);
 };

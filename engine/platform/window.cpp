@@ -80,6 +80,22 @@ void Window::SwapBuffers() {
   SDL_GL_SwapWindow(window_);
 }
 
+bool Window::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("window: fullscreen {} refused: {}", fullscreen ? "on" : "off", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Window::IsFullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Window::IsMinimized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 std::string Window::VideoDriver() const {
   const char* name = SDL_GetCurrentVideoDriver();
   return name ? name : "";

@@ -35,6 +35,11 @@ class Window {
   Vector2Int Size() const;
   Vector2Int DrawableSize() const;
   void SwapBuffers();
+  // Desktop fullscreen: the window covers its screen at the desktop's own resolution. False
+  // (logged) when the system refuses; the window stays as it was.
+  bool SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
+  bool IsMinimized() const;
   // The name of SDL's video driver ("x11", "wayland", "offscreen", ...), for the log.
   std::string VideoDriver() const;
 

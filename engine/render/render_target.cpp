@@ -16,6 +16,7 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(Vector2Int size, int samples)
 }
 
 RenderTarget::~RenderTarget() {
+  if (active_ == this) active_ = nullptr;
   Release();
 }
 

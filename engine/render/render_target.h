@@ -32,7 +32,14 @@ class RenderTarget {
   void Present(Vector2Int framebufferSize) const;
   Image ReadPixels() const;
 
+  // The target a camera without a target of its own draws into; none when nobody set one. Not
+  // owned: whoever sets it clears it before the target goes.
+  static RenderTarget* active() { return active_; }
+  static void SetActive(RenderTarget* target) { active_ = target; }
+
  private:
+  static inline RenderTarget* active_ = nullptr;
+
   RenderTarget(int samples) : samples_(samples) {}
   bool Allocate(Vector2Int size);
   void Release();

@@ -73,9 +73,10 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
 
   target.Bind();
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
+  Color clear = view.clearColor.value_or(Color{0, 0, 0, 1});
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(view, environment, target.Size());
+  if (!view.clearColor) DrawSky(view, environment, target.Size());
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);

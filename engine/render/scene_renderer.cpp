@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 #include "engine/render/environment.h"
 #include "engine/render/fx_batch.h"
 #include "engine/render/fx_renderer.h"
@@ -21,7 +22,12 @@ std::vector<DrawItem> SceneRenderer::Collect() {
 }
 
 RenderView SceneRenderer::ViewOf(const Camera& camera) {
-  return {camera.worldToCameraMatrix(), camera.projectionMatrix(), camera.transform().position()};
+  RenderView view;
+  view.view = camera.worldToCameraMatrix();
+  view.projection = camera.projectionMatrix();
+  view.eye = camera.transform().position();
+  if (camera.clearFlags == CameraClearFlags::SolidColor) view.clearColor = camera.backgroundColor;
+  return view;
 }
 
 RenderEnvironment SceneRenderer::EnvironmentFor(const Camera& camera) {
@@ -47,6 +53,20 @@ void SceneRenderer::Render(Renderer& renderer, RenderTarget& target, const Camer
   renderer.Draw(target, view, EnvironmentFor(camera), items, [&] {
     if (effects) effects->Draw(renderer, view, batch);
   });
+}
+
+bool SceneRenderer::Render(const Camera& camera) {
+  if (!shared_) {
+    Log::Error("camera {}: nothing renders here (no window or GPU)", camera.gameObject().name());
+    return false;
+  }
+  RenderTarget* target = camera.targetTexture ? camera.targetTexture : RenderTarget::active();
+  if (!target) {
+    Log::Error("camera {}: no render target to draw into", camera.gameObject().name());
+    return false;
+  }
+  Render(*shared_, *target, camera);
+  return true;
 }
 
 }  // namespace engine

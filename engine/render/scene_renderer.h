@@ -24,6 +24,17 @@ class SceneRenderer {
   // projection so a picture is never stretched; outlines, bars, trails and particles go over the
   // meshes in the same view.
   static void Render(Renderer& renderer, RenderTarget& target, const Camera& camera);
+
+  // The renderer the host draws the game with, so scene code can take a picture of its own
+  // (the host sets it once its context is up and clears it before the context goes).
+  static Renderer* shared() { return shared_; }
+  static void SetShared(Renderer* renderer) { shared_ = renderer; }
+  // Renders the camera once with the shared renderer into its own target, else the active one.
+  // False, with the reason logged, when there is no renderer (headless) or no target.
+  static bool Render(const Camera& camera);
+
+ private:
+  static inline Renderer* shared_ = nullptr;
 };
 
 }  // namespace engine

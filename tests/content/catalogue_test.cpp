@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/asset_locator.h"
 #include "content/content_error.h"
 #include "content/level_resource.h"
 #include "content/monster_ingame_data.h"
@@ -45,14 +46,15 @@ TEST(MonsterResourceTest, GetByTypeTakesTheFirstOfItsKindWhateverComesBefore) {
   EXPECT_THROW(resource.GetByType(MonsterType::Ranged), ContentError);
 }
 
-TEST(MonsterResourceTest, PortraitsLieWhereTheCaptureWritesThem) {
+TEST(MonsterResourceTest, PortraitsAreShippedWithTheAssetsAndCapturedIntoTheDataFolder) {
   MonsterResource resource = MonsterResource::FromJson(Json::parse(
       R"({"datas":[{"type":1,"name":"Ranged"}],"meleeAvatars":["Melee_0.png"],
           "rangedAvatars":["Ranged_0.png","Ranged_1.png"]})"));
   EXPECT_EQ(MonsterResource::PortraitFileName("Melee", 2), "Melee_2.png");
   EXPECT_EQ(resource.AvatarPath(MonsterType::Ranged, 1),
-            std::filesystem::path(engine::Platform::DataPath().string() + "/Game/Screenshots") /
-                "Ranged_1.png");
+            AssetLocator::Dir() / "portraits" / "Ranged_1.png");
+  EXPECT_EQ(MonsterResource::CaptureDir(),
+            std::filesystem::path(engine::Platform::DataPath().string() + "/Game/Screenshots"));
   EXPECT_THROW(resource.AvatarPath(MonsterType::Melee, 1), std::out_of_range);
   // 4294967297 is kind 1 only when narrowed to 32 bits.
   for (const char* type : {"2", "4294967297", "1.0"}) {
