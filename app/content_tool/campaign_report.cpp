@@ -185,6 +185,7 @@ int CampaignResult::FirstUnbeaten() const {
 
 std::vector<std::string> CampaignReport::GoalMisses(const CampaignResult& result) {
   std::vector<std::string> misses;
+  if (!result.stopReason.empty()) misses.push_back("the run stopped early: " + result.stopReason);
   for (std::size_t i = 0; i < result.levels.size(); ++i) {
     const CampaignLevel& level = result.levels[i];
     if (!level.won) {

@@ -167,6 +167,21 @@ TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
             std::string::npos);
 }
 
+TEST_F(CampaignTest, AGameThatCannotGoOnStopsTheRunWithItsReason) {
+  // A layout without enemies: no unit ever dies, so the fight never ends.
+  const fs::path assets = scratch_ / "assets";
+  fs::copy(fs::path(MF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "levels.json", std::ios::trunc) << R"({"levels":[{"enemies":[]}]})";
+  const Result r =
+      Run("--assets " + assets.string() + " campaign --out " + (scratch_ / "out").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("stopped at level 1: level 1: the fight did not end within 600 s"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("missed: the run stopped early"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(scratch_ / "out" / "campaign.svg"));
+}
+
 TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
   const fs::path file = scratch_ / "a-file";
   std::ofstream(file) << "not a folder";
