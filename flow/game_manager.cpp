@@ -31,20 +31,6 @@ namespace {
 
 constexpr const char* VFX_POOL = "VFXPool";
 
-// Days since 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's
-// civil_from_days).
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 void Vibrate() {
   if (SettingData::VibrationEnable()) engine::Platform::Vibrate();
 }
@@ -59,23 +45,6 @@ int GameManager::MapIndexFor(int levelIndex, int mapCount) {
   if (mapCount <= 0) return -1;
   int k = (levelIndex / LEVELS_PER_MAP) % mapCount;
   return k < 0 ? k + mapCount : k;
-}
-
-std::string GameManager::FormatTicks(std::int64_t ticks) {
-  const std::int64_t seconds = ticks / Kandor::DateTime::TICKS_PER_SECOND;
-  std::int64_t days = seconds / 86400;
-  std::int64_t rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  // Ticks count from year 1; the civil conversion counts from 1970.
-  const std::int64_t epochDays =
-      Kandor::DateTime::UNIX_EPOCH_TICKS / Kandor::DateTime::TICKS_PER_DAY;
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(days - epochDays, year, month, day);
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, rest / 3600,
-                     rest / 60 % 60, rest % 60);
 }
 
 void GameManager::Awake() {
@@ -114,7 +83,8 @@ engine::Task GameManager::StartTask() {
   }
   const UserData& profile = UserData::Cache();
   const std::int64_t reward = profile.GetOfflineReward(t);
-  engine::Log::Info("lastLogin={} offlineReward={}", FormatTicks(profile.lastLogin), reward);
+  engine::Log::Info("lastLogin={} offlineReward={}", Kandor::DateTime{profile.lastLogin}.ToString(),
+                    reward);
   if (profile.GetReward(true) < reward) {
     if (OfflineReward* offline = OfflineReward::I()) offline->Show(t);
   }

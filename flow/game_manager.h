@@ -63,8 +63,6 @@ class GameManager : public Kandor::Singleton<GameManager> {
 
   // The map shown for a level index among m maps.
   static int MapIndexFor(int levelIndex, int mapCount);
-  // "2024-03-01 09:30:00" for a tick count of the profile.
-  static std::string FormatTicks(std::int64_t ticks);
 
  protected:
   void Awake() override;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include <fmt/format.h>
+
 namespace Kandor {
 namespace {
 
@@ -15,6 +17,19 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   const std::int64_t daysFromUnix = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
   return daysFromUnix + DateTime::UNIX_EPOCH_TICKS / DateTime::TICKS_PER_DAY;
+}
+
+// The civil date of a day counted from 0001-01-01 (Howard Hinnant's civil-from-days, shifted).
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468 - DateTime::UNIX_EPOCH_TICKS / DateTime::TICKS_PER_DAY;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t doe = days - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
 bool IsLeap(int y) {
@@ -105,6 +120,19 @@ DateTime DateTime::ToLocalTime() const {
   localtime_r(&unixSeconds, &local);
   return {ticks + static_cast<std::int64_t>(local.tm_gmtoff) * TICKS_PER_SECOND,
           DateTimeKind::Local};
+}
+
+std::string DateTime::ToString() const {
+  std::int64_t days = ticks / TICKS_PER_DAY;
+  std::int64_t rest = ticks % TICKS_PER_DAY / TICKS_PER_SECOND;
+  if (rest < 0) {
+    rest += TICKS_PER_DAY / TICKS_PER_SECOND;
+    --days;
+  }
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(days, year, month, day);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, rest / 3600,
+                     rest / 60 % 60, rest % 60);
 }
 
 DateTime DateTime::Now() {

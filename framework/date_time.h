@@ -36,6 +36,8 @@ struct DateTime {
   // A universal time seen on this device's clock (kind Local). Any other kind is returned as it is.
   DateTime ToLocalTime() const;
   static DateTime Now();  // local
+  // "yyyy-MM-dd HH:mm:ss" on the proleptic Gregorian calendar, as the log writes a moment.
+  std::string ToString() const;
 
   bool IsMinValue() const { return ticks == 0; }
   // Hours from `earlier` to this moment, with the fraction; the kinds are not compared.

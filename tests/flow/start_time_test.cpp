@@ -92,20 +92,13 @@ TEST_F(StartTimeTest, TimeAwayWorthMoreThanAWinOffersTheOfflineEarnings) {
     engine::LogCapture log;
     Start();
     const std::string line = fmt::format("lastLogin={} offlineReward={}",
-                                         GameManager::FormatTicks(profile.lastLogin), reward);
+                                         DateTime{profile.lastLogin}.ToString(), reward);
     ASSERT_TRUE(PlayUntil([&] { return log.Contains(line); })) << line;
     Frames(5);
     EXPECT_EQ(OfflineShown(), c.offered);
     EXPECT_EQ(UserData::Load().lastLogin, profile.lastLogin)
         << "the offer leaves lastLogin as it is";
   }
-}
-
-TEST(FormatTicksTest, ShowsTheCalendarDateAndTime) {
-  DateTime time;
-  ASSERT_TRUE(DateTime::TryFromParts(2024, 3, 5, 14, 7, 9, Kandor::DateTimeKind::Local, time));
-  EXPECT_EQ(GameManager::FormatTicks(time.ticks), "2024-03-05 14:07:09");
-  EXPECT_EQ(GameManager::FormatTicks(0), "0001-01-01 00:00:00");
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ struct FetchCase {
   const char* errorFragment;  // nullptr: the fetch succeeds with 5 March 2024 14:07:09 UTC
 };
 
+TEST(DateTimeTest, WritesTheCalendarDateAndTimeOfItsTicks) {
+  DateTime time;
+  ASSERT_TRUE(DateTime::TryFromParts(2024, 3, 5, 14, 7, 9, DateTimeKind::Local, time));
+  EXPECT_EQ(time.ToString(), "2024-03-05 14:07:09");
+  EXPECT_EQ(DateTime{}.ToString(), "0001-01-01 00:00:00");
+  ASSERT_TRUE(DateTime::TryFromParts(2000, 2, 29, 23, 59, 59, DateTimeKind::Utc, time));
+  EXPECT_EQ(time.ToString(), "2000-02-29 23:59:59");
+}
+
 TEST(InternetTimeFetchTest, ReadsTheDateHeaderOfARealResponse) {
   const FetchCase cases[] = {
       {"good date", 200, {{"Date", GOOD_DATE}}, nullptr},
