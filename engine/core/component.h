@@ -2,7 +2,10 @@
 // a component runs frame tasks it owns, and they stop when it is deactivated or destroyed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -57,7 +60,29 @@ class Component : public Object {
   friend class GameObject;
   friend class TaskScheduler;
 
+  // Whether T, or a class between it and Component, declares the handler. A declaration out of
+  // this class's sight (protected or private in a derived class) counts as one, so any error is
+  // towards visiting.
+  template <typename T>
+  static constexpr bool DeclaresUpdate() {
+    if constexpr (requires { &T::Update; })
+      return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    return true;
+  }
+  template <typename T>
+  static constexpr bool DeclaresFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; })
+      return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    return true;
+  }
+
   GameObject* owner_ = nullptr;
+  // Most components (mesh nodes) have no per-frame handler; the world visits only the others.
+  bool hasUpdate_ = true;
+  bool hasFixedUpdate_ = true;
+  bool startable_ = false;      // in the world's list of those whose Start is due now
+  std::uint64_t startKey_ = 0;  // place among those waiting for Start; 0 when not waiting
+  std::size_t listIndex_ = 0;   // place in the world's creation-order list
   bool awake_ = false;
   bool enabled_ = false;  // OnEnable delivered and no OnDisable since
   bool started_ = false;

@@ -54,6 +54,9 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    Component* base = raw;
+    base->hasUpdate_ = Component::DeclaresUpdate<T>();
+    base->hasFixedUpdate_ = Component::DeclaresFixedUpdate<T>();
     Attach(std::move(component));
     return raw;
   }
@@ -117,6 +120,7 @@ class GameObject : public Object {
   bool destroyRequested_ = false;  // Destroy was called on this object itself
   bool destroyed_ = false;         // handlers have run; freed when the world compacts its lists
   bool persistent_ = false;        // survives scene loads
+  std::size_t listIndex_ = 0;      // place in the world's creation-order list
 };
 
 template <typename T>

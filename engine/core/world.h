@@ -4,10 +4,15 @@
 // functions below act on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -60,18 +65,20 @@ class World {
   // not being destroyed.
   template <typename T>
   T* FindObjectOfType() const {
-    for (Component* c : components_) {
-      if (!c || !Findable(*c)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    TypeFilter<T> isT;
+    for (const Listed& entry : components_) {
+      if (!entry.component || !isT(entry)) continue;
+      if (Findable(*entry.component)) return dynamic_cast<T*>(entry.component);
     }
     return nullptr;
   }
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
-    for (Component* c : components_) {
-      if (!c || !Findable(*c)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    TypeFilter<T> isT;
+    for (const Listed& entry : components_) {
+      if (!entry.component || !isT(entry)) continue;
+      if (Findable(*entry.component)) found.push_back(dynamic_cast<T*>(entry.component));
     }
     return found;
   }
@@ -98,6 +105,35 @@ class World {
     double dueTime;
   };
 
+  // A component with its type as created: a search reads the types side by side in memory and
+  // touches only the components of a matching type (a scene is mostly mesh nodes).
+  struct Listed {
+    Component* component = nullptr;
+    const std::type_info* type = nullptr;
+  };
+
+  // Decides once per concrete type met in a search whether it is a T.
+  template <typename T>
+  class TypeFilter {
+   public:
+    bool operator()(const Listed& entry) {
+      if (entry.type == lastType_) return lastIsT_;
+      lastType_ = entry.type;
+      for (std::size_t i = 0; i < count_; ++i) {
+        if (seen_[i].first == entry.type) return lastIsT_ = seen_[i].second;
+      }
+      lastIsT_ = dynamic_cast<T*>(entry.component) != nullptr;
+      if (count_ < seen_.size()) seen_[count_++] = {entry.type, lastIsT_};
+      return lastIsT_;
+    }
+
+   private:
+    const std::type_info* lastType_ = nullptr;
+    bool lastIsT_ = false;
+    std::array<std::pair<const std::type_info*, bool>, 32> seen_{};
+    std::size_t count_ = 0;
+  };
+
   static bool Findable(const Component& c);
 
   // Frame phases.
@@ -121,13 +157,35 @@ class World {
   std::vector<Component*> MarkDestroyed(GameObject& object);
   static bool HasLiveParts(const GameObject& object);
   void CompactLists();
+  void FreeDoomed();
+  void SqueezeHoles();
+
+  // The queue of Start keeps the order in which the earlier single list (re-filled by each Start
+  // pass, waiting ones kept in place and new ones added where the pass stood) would have started
+  // them, while only those whose Start is due now are walked.
+  void QueueStart(Component& c);
+  void RefreshStartable(Component& c);
+  void ForgetStart(Component& c);
+  std::uint64_t NewStartKey();
+  void RelabelStartQueue();
   void DoLoadScene();
   std::vector<GameObject*>& SiblingsOf(GameObject& object);
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once destroyed
-  std::vector<Component*> components_;                // creation order; null once destroyed
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once freed
+  std::vector<Listed> components_;                    // creation order; null once freed
+  std::size_t objectHoles_ = 0;
+  std::size_t componentHoles_ = 0;
+  // Creation order, only the components whose type declares the handler.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> fixedUpdaters_;
+  // Destroyed and not yet freed, by place in objects_ (creation order).
+  std::set<std::pair<std::size_t, GameObject*>> doomed_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> pendingStart_;
+  std::map<std::uint64_t, Component*> startQueue_;  // every component waiting for its Start
+  std::map<std::uint64_t, Component*> startable_;   // of those, the ones that may start now
+  std::uint64_t startCursor_ = 0;  // during a Start pass: new ones go after this key
+  std::uint64_t lastStartKey_ = 0;
+  bool inStartPass_ = false;
   std::vector<Component*> pendingWake_;
   std::vector<DelayedDestroy> destroyQueue_;
   std::function<void()> sceneToLoad_;

@@ -31,6 +31,7 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
       for (Component* c : components) {
         c->enabled_ = false;
         c->destroyed_ = true;
+        ForgetStart(*c);
         tasks_->StopAll(*c);
       }
       break;
@@ -39,6 +40,7 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
     for (Component* c : components) {
       if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
       c->destroyed_ = true;
+      ForgetStart(*c);
       tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
     }
   }
@@ -67,9 +69,12 @@ std::vector<Component*> World::MarkDestroyed(GameObject& object) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroying_ = true;
+    if (!o->destroyed_) doomed_.emplace(o->listIndex_, o);
     o->destroyed_ = true;
     for (const auto& c : o->components_) {
-      if (!c->destroyed_) components.push_back(c.get());
+      if (c->destroyed_) continue;
+      components.push_back(c.get());
+      RefreshStartable(*c);
     }
     stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
   }
@@ -80,27 +85,61 @@ std::vector<Component*> World::MarkDestroyed(GameObject& object) {
 void World::CompactLists() {
   if (!listsDirty_) return;
   // A teardown handler may since have put a new child or component on any destroyed object, not
-  // only on its own tree; that goes too, or it would outlive the object that holds it.
+  // only on its own tree; that goes too, or it would outlive the object that holds it. Each pass
+  // walks the destroyed objects in creation order, taking in those destroyed during the pass.
   bool again = true;
   for (int pass = 0; again; ++pass) {
     again = false;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-      GameObject& o = *objects_[i];
-      if (o.destroyed_ && HasLiveParts(o)) {
+    for (auto it = doomed_.begin(); it != doomed_.end();) {
+      const auto at = *it;
+      GameObject& o = *at.second;
+      if (HasLiveParts(o)) {
         // Handlers passing parts back and forth between destroyed objects get a bounded say too.
         const bool runHandlers = pass < MAX_TEARDOWN_ROUNDS;
         if (!runHandlers) ReportEndlessTeardown(o);
         DestroyNow(o, runHandlers);
         again = true;
       }
+      it = doomed_.upper_bound(at);
     }
   }
   listsDirty_ = false;
+  FreeDoomed();
+}
+
+// Holes left by freed entries are squeezed out once they make up half a list, so a frame that
+// frees a few objects costs in proportion to them, not to the scene.
+void World::SqueezeHoles() {
+  if (componentHoles_ > 0 && componentHoles_ * 2 >= components_.size()) {
+    std::erase_if(components_, [](const Listed& entry) { return !entry.component; });
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i].component->listIndex_ = i;
+    componentHoles_ = 0;
+  }
+  if (objectHoles_ > 0 && objectHoles_ * 2 >= objects_.size()) {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
+    objectHoles_ = 0;
+  }
+}
+
+void World::FreeDoomed() {
+  std::set<std::pair<std::size_t, GameObject*>> doomed;
+  doomed.swap(doomed_);
+  for (const auto& [index, o] : doomed) {
+    for (const auto& c : o->components_) {
+      components_[c->listIndex_] = {};
+      ++componentHoles_;
+    }
+  }
   auto destroyed = [](const Component* c) { return c->destroyed_; };
-  std::erase_if(components_, destroyed);
-  std::erase_if(pendingStart_, destroyed);
+  std::erase_if(updaters_, destroyed);
+  std::erase_if(fixedUpdaters_, destroyed);
   std::erase_if(pendingWake_, destroyed);
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  for (const auto& [index, o] : doomed) {
+    objects_[index].reset();
+    ++objectHoles_;
+  }
+  SqueezeHoles();
 }
 
 }  // namespace engine
