@@ -4,41 +4,17 @@
 #include <thread>
 
 #include <fmt/format.h>
-#include <httplib.h>
 
 #include "engine/platform/log.h"
 #include "framework/date_time.h"
 #include "game_fixture.h"
+#include "tests/support/date_server.h"
 
 namespace {
 
 using Kandor::DateTime;
 
 constexpr const char* SERVER_DATE = "Tue, 05 Mar 2024 14:07:09 GMT";
-
-class DateServer {
- public:
-  DateServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-      res.set_header("Date", SERVER_DATE);
-      res.set_content("ok", "text/plain");
-    });
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~DateServer() {
-    // stop() is ignored until the accept loop runs.
-    while (!server_.is_running()) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return fmt::format("http://127.0.0.1:{}/", port_); }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-};
 
 DateTime ServerTime() {
   DateTime time;
@@ -64,7 +40,7 @@ class StartTimeTest : public GameFixture {
   }
   static bool OfflineShown() { return Shown(Named("offlinePopup")); }
 
-  DateServer server_;
+  DateServer server_{SERVER_DATE};
 };
 
 TEST_F(StartTimeTest, TheFirstKnownTimeIsStoredAsTheLastLogin) {

@@ -1,16 +1,9 @@
 // The screens around the battle played through scripts in the real game, headless, with the
 // desktop ad provider: what each path pays is read back from the store and from analytics.jsonl.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,59 +12,14 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_png.h"
 #include "framework/date_time.h"
-#include "game_process.h"
-#include "persistence/local_data.h"
 #include "persistence/user_data.h"
+#include "played_game_test.h"
+#include "tests/support/date_server.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A time server on a loopback port: every request gets an empty answer with that "Date" header.
-class DateServer {
- public:
-  explicit DateServer(std::string date) : date_(std::move(date)) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(socket_, 4);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~DateServer() {
-    stop_ = true;
-    ::shutdown(socket_, SHUT_RDWR);
-    ::close(socket_);
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      const int client = ::accept(socket_, nullptr, nullptr);
-      if (client < 0) return;
-      char request[2048];
-      (void)::recv(client, request, sizeof(request), 0);
-      const std::string answer = "HTTP/1.1 200 OK\r\nDate: " + date_ +
-                                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-      ::close(client);
-    }
-  }
-
-  std::string date_;
-  int socket_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // The moment such a server reports, as the game reads it: on this machine's clock.
 Kandor::DateTime LocalTicksOf(const std::string& httpDate) {
@@ -81,45 +29,15 @@ Kandor::DateTime LocalTicksOf(const std::string& httpDate) {
   return universal.ToLocalTime();
 }
 
-class PopupScenarioTest : public testing::Test {
+class PopupScenarioTest : public PlayedGameTest {
  protected:
-  void SetUp() override { folder_ = ScratchFolder("mf_popup_scenario_"); }
-  void TearDown() override {
-    ReleaseStore();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path Data() const { return folder_ / "data"; }
-
-  void SaveProfile(const UserData& profile) {
-    engine::Platform::SetDataPath(Data());
-    UserData::ResetForTests();
-    profile.Save();
-    ReleaseStore();
-  }
-  UserData ReadProfile() {
-    engine::Platform::SetDataPath(Data());
-    UserData::ResetForTests();
-    Kandor::LocalData::ResetForTests();
-    UserData profile = UserData::Load();
-    ReleaseStore();
-    return profile;
-  }
-  void ReleaseStore() {
-    engine::Platform::SetDataPath(folder_ / "idle");
-    UserData::ResetForTests();
-    Kandor::LocalData::ResetForTests();
-  }
+  PopupScenarioTest() : PlayedGameTest("mf_popup_scenario_") {}
 
   // Videos always load, so every tap on a video button shows one.
   // A closed local port as the time server unless another is given.
   GameRun Play(const std::string& script, const std::string& timeServer = "http://127.0.0.1:9/") {
-    const auto file = folder_ / "play.txt";
-    std::ofstream(file) << script;
-    return RunGame(
-        {"--headless", "--seed", "7", "--ads", "local", "--ads-fail-rate", "0", "--time-server",
-         timeServer, "--data-dir", Data().string(), "--script", file.string()},
-        {"SDL_AUDIODRIVER=dummy"});
+    return PlayScript(script, {"--seed", "7", "--ads", "local", "--ads-fail-rate", "0",
+                               "--time-server", timeServer});
   }
 
   // The events of analytics.jsonl, in order.
@@ -141,14 +59,6 @@ class PopupScenarioTest : public testing::Test {
     return found;
   }
 
-  Json Dump(const std::string& name) const {
-    std::ifstream in(folder_ / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
-  }
-  std::string DumpPath(const std::string& name) const { return (folder_ / name).string(); }
-
   // An army that wins level 2 at once.
   static UserData Strong(int levelIndex) {
     UserData profile;
@@ -167,8 +77,6 @@ class PopupScenarioTest : public testing::Test {
     profile.units = {{MonsterType::Melee, 0, {0, 3}}};
     return profile;
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(PopupScenarioTest, AWinWithTheMultiplierVideoWatchedToTheEnd) {

@@ -9,64 +9,21 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/platform.h"
-#include "game_process.h"
-#include "persistence/local_data.h"
 #include "persistence/user_data.h"
-#include "tests/support/scratch_folder.h"
+#include "played_game_test.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-class ScenarioTest : public testing::Test {
+class ScenarioTest : public PlayedGameTest {
  protected:
-  void SetUp() override { folder_ = ScratchFolder("mf_scenario_"); }
-  void TearDown() override {
-    ReleaseStore();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path Data() const { return folder_ / "data"; }
-
-  // Stores a profile as an earlier session would have left it.
-  void SaveProfile(const UserData& profile) {
-    engine::Platform::SetDataPath(Data());
-    UserData::ResetForTests();
-    profile.Save();
-    ReleaseStore();
-  }
-  UserData ReadProfile() {
-    engine::Platform::SetDataPath(Data());
-    UserData::ResetForTests();
-    Kandor::LocalData::ResetForTests();
-    UserData profile = UserData::Load();
-    ReleaseStore();
-    return profile;
-  }
-  // The game opens the store itself; this process lets go of it.
-  void ReleaseStore() {
-    engine::Platform::SetDataPath(folder_ / "idle");
-    UserData::ResetForTests();
-    Kandor::LocalData::ResetForTests();
-  }
+  ScenarioTest() : PlayedGameTest("mf_scenario_") {}
 
   GameRun Play(const std::string& script) {
-    const auto file = folder_ / "play.txt";
-    std::ofstream(file) << script;
-    return RunGame(
-        {"--headless", "--seed", "5", "--ads", "none", "--time-server", "http://127.0.0.1:9/",
-         "--data-dir", Data().string(), "--script", file.string()},
-        {"SDL_AUDIODRIVER=dummy"});
+    return PlayScript(script,
+                      {"--seed", "5", "--ads", "none", "--time-server", "http://127.0.0.1:9/"});
   }
-
-  Json Dump(const std::string& name) const {
-    std::ifstream in(folder_ / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
-  }
-  std::string DumpPath(const std::string& name) const { return (folder_ / name).string(); }
 
   // The player's units of a dump as saved-army records.
   static std::vector<MonsterIngameData> PlayerUnits(const Json& state) {
@@ -84,8 +41,6 @@ class ScenarioTest : public testing::Test {
     for (const Json& unit : state["units"]) count += unit["enemy"].get<bool>() == enemy;
     return count;
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(ScenarioTest, ANewGameGoesThroughTheTutorialToAWonFirstLevelAndIntoLevelTwo) {
