@@ -4,18 +4,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <iostream>
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/camera.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/log.h"
-#include "engine/audio/sound_manager.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
@@ -25,6 +26,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_fit.h"
 #include "flow/game_manager.h"
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
@@ -146,12 +149,12 @@ int GameHost::RunWindowed() {
   engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
                     window->DrawableSize().y, window->VideoDriver());
   // Fullscreen may have changed the drawable size already.
-  target->Resize(window->DrawableSize());
-  engine::Screen::SetSize(target->Size().x, target->Size().y);
+  FollowDrawableSize(*window, *target);
   engine::SceneRenderer::SetShared(renderer.get());
   BuildScene();
 
   engine::SdlEventPump events(*window);
+  events.SetViewportOffset(viewportOffset_);
   FramePacer pacer;
   while (!FramesDone() && !CaptureDone()) {
     engine::SdlEventPump::Result pumped = events.Pump();
@@ -163,7 +166,10 @@ int GameHost::RunWindowed() {
     }
     if (pumped.restored) pacer.NextDelta();  // the time away is not played
     if (pumped.toggleFullscreen) window->SetFullscreen(!window->IsFullscreen());
-    if (pumped.resized || pumped.toggleFullscreen) FollowDrawableSize(*window, *target);
+    if (pumped.resized || pumped.toggleFullscreen) {
+      FollowDrawableSize(*window, *target);
+      events.SetViewportOffset(viewportOffset_);
+    }
     if (!ScriptGoesOn()) break;
     // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
     double delta = photographer_ ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
@@ -172,7 +178,7 @@ int GameHost::RunWindowed() {
     DrawFrame(*renderer, *target);
     if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
     if (pumped.screenshot) SavePlayerScreenshot(*target);
-    target->Present(window->DrawableSize());
+    target->Present(window->DrawableSize(), viewportOffset_, viewportSize_);
     window->SwapBuffers();
     if (!FramesDone() && !photographer_) pacer.Wait(engine::Time::targetFrameRate());
   }
@@ -206,7 +212,17 @@ void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& targe
 }
 
 void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
-  engine::Vector2Int size = window.DrawableSize();
+  engine::Vector2Int drawable = window.DrawableSize();
+  engine::Rect area =
+      engine::CanvasFit::For(engine::Vector2(drawable),
+                             {engine::Canvas::REFERENCE_WIDTH, engine::Canvas::REFERENCE_HEIGHT})
+          .ScreenArea();
+  engine::Vector2Int size =
+      glm::clamp(engine::Vector2Int(static_cast<int>(std::lround(area.width)),
+                                    static_cast<int>(std::lround(area.height))),
+                 engine::Vector2Int(1, 1), glm::max(drawable, engine::Vector2Int(1, 1)));
+  viewportSize_ = size;
+  viewportOffset_ = (drawable - size) / 2;
   if (!target.Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();

@@ -40,6 +40,7 @@ class GameHost {
   // Before a frame: lets the script queue its input; false when the run should end here.
   bool ScriptGoesOn();
   void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
+  // Fits the game's portrait picture into the window's drawable, with bars where the shapes differ.
   void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
   int WriteScreenshot(const engine::RenderTarget& target);
   // F12: the frame just drawn, into the data folder's screenshots.
@@ -55,6 +56,9 @@ class GameHost {
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
   bool paused_ = false;
+  // The letterboxed picture inside the drawable.
+  engine::Vector2Int viewportOffset_{0, 0};
+  engine::Vector2Int viewportSize_{0, 0};
   // The portrait studio's capture, when that is what runs.
   engine::Ref<Photographer> photographer_;
 };

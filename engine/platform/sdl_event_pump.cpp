@@ -60,7 +60,8 @@ Vector2 SdlEventPump::FromWindow(int x, int y) const {
   Vector2 window = Vector2(glm::max(window_.Size(), Vector2Int(1, 1)));
   Vector2 pixels = Vector2(window_.DrawableSize());
   Vector2 scale = pixels / window;
-  return {static_cast<float>(x) * scale.x, pixels.y - static_cast<float>(y) * scale.y};
+  return Vector2(static_cast<float>(x) * scale.x, pixels.y - static_cast<float>(y) * scale.y) -
+         Vector2(viewportOffset_);
 }
 
 void SdlEventPump::OnMouseButton(bool down, int x, int y) {
@@ -75,7 +76,7 @@ void SdlEventPump::OnMouseMotion(int x, int y) {
 void SdlEventPump::OnFinger(std::uint32_t type, std::int64_t fingerId, float x, float y) {
   Vector2 pixels = Vector2(window_.DrawableSize());
   // Finger positions are fractions of the window, y down.
-  Vector2 position(x * pixels.x, (1.0f - y) * pixels.y);
+  Vector2 position = Vector2(x * pixels.x, (1.0f - y) * pixels.y) - Vector2(viewportOffset_);
   int id = PointerIdFor(fingerId);
   if (type == SDL_FINGERDOWN) {
     Input::InjectDown(position, id);

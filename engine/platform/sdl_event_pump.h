@@ -26,6 +26,9 @@ class SdlEventPump {
   explicit SdlEventPump(const Window& window) : window_(window) {}
 
   Result Pump();
+  // Where the game's picture starts in the drawable (pixels from the bottom-left, the bars of a
+  // letterbox); pointer positions are reported relative to it.
+  void SetViewportOffset(Vector2Int offset) { viewportOffset_ = offset; }
 
  private:
   void OnMouseButton(bool down, int x, int y);
@@ -36,6 +39,7 @@ class SdlEventPump {
   int PointerIdFor(std::int64_t fingerId);
 
   const Window& window_;
+  Vector2Int viewportOffset_{0, 0};
   // Index = pointer id; the first finger down is pointer 0, which the mouse also drives.
   std::vector<std::optional<std::int64_t>> fingers_;
 };

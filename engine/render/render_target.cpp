@@ -103,6 +103,19 @@ void RenderTarget::Present(Vector2Int framebufferSize) const {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void RenderTarget::Present(Vector2Int framebufferSize, Vector2Int offset, Vector2Int size) const {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  GLenum filter = size == size_ ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, size_.x, size_.y, offset.x, offset.y, offset.x + size.x,
+                    offset.y + size.y, GL_COLOR_BUFFER_BIT, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 Image RenderTarget::ReadPixels() const {
   Image image(size_.x, size_.y);
   if (image.Empty()) return image;

@@ -30,6 +30,9 @@ class RenderTarget {
   GLuint Texture() const { return texture_; }
   // Copies the resolved picture to the window's framebuffer, scaled to fill the given size.
   void Present(Vector2Int framebufferSize) const;
+  // The same into the rectangle at offset (pixels from the bottom-left) of the given size, the
+  // rest of the window black: a picture of another shape shown without stretching.
+  void Present(Vector2Int framebufferSize, Vector2Int offset, Vector2Int size) const;
   Image ReadPixels() const;
 
   // The target a camera without a target of its own draws into; none when nobody set one. Not
