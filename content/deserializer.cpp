@@ -41,6 +41,26 @@ std::optional<SheetOverride> ReadOverride() {
   return SheetOverride{OverrideRows<MeleeDataSheet>(json), OverrideRows<RangedDataSheet>(json)};
 }
 
+// The override's rows when they index; otherwise the asset's, with the reason logged. The content
+// tool checks an override before it writes one, but the entry in the store may have been planted
+// by hand, and a sheet left empty would stop the game at its first unit.
+template <typename Row>
+typename Row::Dictionary Sheet(const std::optional<std::vector<Row>>& over,
+                               const std::vector<Row>& asset, bool& fromOverride) {
+  fromOverride = false;
+  if (over) {
+    try {
+      typename Row::Dictionary dic = Row::BuildDictionary(*over);
+      fromOverride = true;
+      return dic;
+    } catch (const ContentError& e) {
+      engine::Log::Error("sheet override of {} ignored: {}", Row::SHEET_NAME,
+                         engine::TextExcerpt::Cut(e.what()));
+    }
+  }
+  return Row::BuildDictionary(asset);
+}
+
 }  // namespace
 
 std::string Deserializer::OverrideKey(std::string_view appVersion) {
@@ -59,12 +79,11 @@ void Deserializer::Deserialize(const SerializableSet& set) {
     engine::Log::Error("sheet override ignored: {}", engine::TextExcerpt::Cut(e.what()));
     over.reset();
   }
-  const bool meleeOverride = over && over->melee;
+  bool meleeOverride = false, rangedOverride = false;
   MeleeDataSheet::SetDictionary(
-      MeleeDataSheet::BuildDictionary(meleeOverride ? *over->melee : set.MeleeDatas));
-  const bool rangedOverride = over && over->ranged;
+      Sheet(over ? over->melee : std::nullopt, set.MeleeDatas, meleeOverride));
   RangedDataSheet::SetDictionary(
-      RangedDataSheet::BuildDictionary(rangedOverride ? *over->ranged : set.RangedDatas));
+      Sheet(over ? over->ranged : std::nullopt, set.RangedDatas, rangedOverride));
   engine::Log::Info("stat sheets loaded: melee from the {}, ranged from the {}",
                     meleeOverride ? "override" : "content asset",
                     rangedOverride ? "override" : "content asset");

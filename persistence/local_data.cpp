@@ -119,8 +119,12 @@ std::optional<std::string> LocalData::LoadText(const std::string& key, bool encr
 LocalData::Entry LocalData::InspectText(const std::string& key) {
   std::optional<std::string> stored = engine::Platform::Prefs().GetString(key);
   if (!stored) return {};
+  return Decode(*stored);
+}
+
+LocalData::Entry LocalData::Decode(const std::string& stored) {
   std::string value;
-  switch (SplitTag(*stored, Uid(), value)) {
+  switch (SplitTag(stored, Uid(), value)) {
     case TagCheck::TooShort:
       return {EntryState::Damaged, "", "the entry is too short to hold a device tag"};
     case TagCheck::Mismatch:

@@ -58,6 +58,10 @@ class LocalData {
     return entry;
   }
 
+  // A stored text (tag, Base64, cipher) as Inspect judges it, without the store: the JSON is not
+  // parsed. The one way in for stored bytes, so it is what the fuzzing drives.
+  static Entry Decode(const std::string& stored);
+
   template <typename T>
   static void Delete() {
     DeleteKey(GetKey(TypeName::Simple<T>()));

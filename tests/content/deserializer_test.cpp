@@ -91,12 +91,19 @@ TEST_F(DeserializerTest, ARepeatedMeleeLevelLeavesDeserializeAndLoadsNothing) {
   EXPECT_EQ(static_cast<std::int64_t>(RangedDataSheet::Get(0).hp), 200);
 }
 
-TEST_F(DeserializerTest, ARepeatedLevelInTheOverrideIsAlsoAContentError) {
-  StoreOverride(R"({"RangedDatas":[{"level":0,"hp":1,"damage":1},{"level":0,"hp":2,"damage":2}]})",
+// An override entry planted by hand, not written by the content tool (found by fuzzing): the game
+// must still get a full sheet, so the asset's stands in for the broken one.
+TEST_F(DeserializerTest, ARepeatedLevelInTheOverrideIsLoggedAndTheAssetSheetIsUsed) {
+  StoreOverride(R"({"MeleeDatas":[{"level":0,"hp":5000,"damage":77}],
+                   "RangedDatas":[{"level":0,"hp":1,"damage":1},{"level":0,"hp":2,"damage":2}]})",
                 engine::Platform::AppVersion());
-  EXPECT_THROW(Deserializer::Deserialize(Asset()), ContentError);
-  EXPECT_EQ(static_cast<std::int64_t>(MeleeDataSheet::Get(0).hp), 100);
-  EXPECT_TRUE(RangedDataSheet::GetDictionary().empty());
+  LogCapture log;
+  Deserializer::Deserialize(Asset());
+  EXPECT_EQ(static_cast<std::int64_t>(MeleeDataSheet::Get(0).hp), 5000)
+      << "the sound sheet applies";
+  EXPECT_EQ(static_cast<std::int64_t>(RangedDataSheet::Get(0).hp), 200);
+  EXPECT_EQ(RangedDataSheet::GetDictionary().size(), 3u);
+  EXPECT_TRUE(log.Contains("sheet override of RangedDatas ignored: repeated level 0"));
 }
 
 }  // namespace
