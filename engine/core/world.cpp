@@ -17,11 +17,6 @@ World* current = nullptr;
 constexpr double TIME_EPSILON = 1e-7;
 // Rounds of destruction, each taking what the handlers of the one before destroyed, in one frame.
 constexpr int MAX_DESTRUCTION_ROUNDS = 64;
-// Keys of the Start queue: appended ones this far apart, ones slipped in during a Start pass at
-// most MID_STEP past the one before, so a Start that builds a whole unit seldom forces a relabel.
-constexpr std::uint64_t START_KEY_GAP = std::uint64_t{1} << 32;
-constexpr std::uint64_t START_KEY_MID_STEP = std::uint64_t{1} << 16;
-constexpr std::uint64_t START_KEY_LIMIT = std::uint64_t{1} << 62;
 
 bool Runnable(const Component& c) {
   return c.isStarted() && !c.gameObject().isDestroying();
@@ -116,81 +111,6 @@ void World::RunSystems(const std::vector<std::function<void()>>& systems, const 
   for (const auto& run : systems) Guarded(what, nullptr, run);
 }
 
-// A component waits for its Start while its object is inactive or marked destroyed; one enabled
-// by an earlier Start of the pass, further on in the queue, starts in the same pass, and those
-// added during the pass wait for the next frame.
-void World::RunStarts() {
-  inStartPass_ = true;
-  startCursor_ = 0;
-  for (;;) {
-    const auto next = startable_.upper_bound(startCursor_);
-    if (next == startable_.end()) break;
-    Component* c = next->second;
-    startCursor_ = next->first;
-    ForgetStart(*c);
-    c->started_ = true;
-    Guarded("Start", c, [c] { c->Start(); });
-  }
-  inStartPass_ = false;
-}
-
-void World::QueueStart(Component& c) {
-  c.startKey_ = NewStartKey();
-  startQueue_.emplace(c.startKey_, &c);
-  RefreshStartable(c);
-}
-
-void World::RefreshStartable(Component& c) {
-  if (c.startKey_ == 0) return;
-  const bool now = c.enabled_ && !c.destroyed_ && !c.owner_->destroying_;
-  if (now == c.startable_) return;
-  c.startable_ = now;
-  if (now) {
-    startable_.emplace(c.startKey_, &c);
-  } else {
-    startable_.erase(c.startKey_);
-  }
-}
-
-void World::ForgetStart(Component& c) {
-  if (c.startKey_ == 0) return;
-  startQueue_.erase(c.startKey_);
-  if (c.startable_) startable_.erase(c.startKey_);
-  c.startKey_ = 0;
-  c.startable_ = false;
-}
-
-std::uint64_t World::NewStartKey() {
-  if (lastStartKey_ >= START_KEY_LIMIT) RelabelStartQueue();
-  if (!inStartPass_) return lastStartKey_ += START_KEY_GAP;
-  // Added by a Start: after the one starting and what it added before, ahead of every component
-  // that was waiting beyond it.
-  const auto next = startQueue_.upper_bound(startCursor_);
-  if (next == startQueue_.end()) return startCursor_ = lastStartKey_ += START_KEY_GAP;
-  if (next->first - startCursor_ < 2) {
-    RelabelStartQueue();
-    return NewStartKey();
-  }
-  return startCursor_ += std::min((next->first - startCursor_) / 2, START_KEY_MID_STEP);
-}
-
-void World::RelabelStartQueue() {
-  std::map<std::uint64_t, Component*> queue;
-  startable_.clear();
-  std::uint64_t key = 0;
-  std::uint64_t cursor = 0;
-  for (const auto& [old, c] : startQueue_) {
-    key += START_KEY_GAP;
-    if (old <= startCursor_) cursor = key;
-    c->startKey_ = key;
-    queue.emplace_hint(queue.end(), key, c);
-    if (c->startable_) startable_.emplace_hint(startable_.end(), key, c);
-  }
-  startQueue_.swap(queue);
-  startCursor_ = cursor;
-  lastStartKey_ = key;
-}
-
 void World::RunUpdates() {
   const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -202,6 +122,7 @@ void World::RunUpdates() {
 GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject* raw = object.get();
+  ++structureVersion_;
   raw->listIndex_ = objects_.size();
   objects_.push_back(std::move(object));
   raw->parent_ = parent;
@@ -218,6 +139,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   Component* c = component.get();
   c->owner_ = &object;
   object.components_.push_back(std::move(component));
+  ++structureVersion_;
   c->listIndex_ = components_.size();
   components_.push_back({c, &typeid(*c)});
   if (c->hasUpdate_) updaters_.push_back(c);
@@ -328,6 +250,7 @@ void World::Destroy(GameObject* object, double delaySeconds) {
 // The end of the frame takes the destroyed objects with whatever is under them by then, so until
 // then the mark (nothing starts, updates or is found) follows an object's place in the tree.
 void World::UpdateDestroyingMark(GameObject& object) {
+  ++structureVersion_;  // every move in the tree comes through here
   const bool destroying =
       object.destroyRequested_ || (object.parent_ && object.parent_->destroying_);
   if (object.destroyed_ || destroying == object.destroying_) return;

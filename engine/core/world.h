@@ -7,9 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -112,6 +110,11 @@ class World {
     const std::type_info* type = nullptr;
   };
 
+  struct StartEntry {
+    std::uint64_t key = 0;
+    Component* component = nullptr;
+  };
+
   // Decides once per concrete type met in a search whether it is a T.
   template <typename T>
   class TypeFilter {
@@ -157,6 +160,7 @@ class World {
   std::vector<Component*> MarkDestroyed(GameObject& object);
   static bool HasLiveParts(const GameObject& object);
   void CompactLists();
+  void TakeLiveParts();
   void FreeDoomed();
   void SqueezeHoles();
 
@@ -167,6 +171,9 @@ class World {
   void RefreshStartable(Component& c);
   void ForgetStart(Component& c);
   std::uint64_t NewStartKey();
+  void MergeStartArrivals();
+  void DropStaleStartable();
+  static bool Live(const StartEntry& e);
   void RelabelStartQueue();
   void DoLoadScene();
   std::vector<GameObject*>& SiblingsOf(GameObject& object);
@@ -178,14 +185,20 @@ class World {
   // Creation order, only the components whose type declares the handler.
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
-  // Destroyed and not yet freed, by place in objects_ (creation order).
-  std::set<std::pair<std::size_t, GameObject*>> doomed_;
+  std::vector<GameObject*> doomed_;  // destroyed and not yet freed
   std::vector<GameObject*> roots_;
-  std::map<std::uint64_t, Component*> startQueue_;  // every component waiting for its Start
-  std::map<std::uint64_t, Component*> startable_;   // of those, the ones that may start now
-  std::uint64_t startCursor_ = 0;  // during a Start pass: new ones go after this key
+  // Every component waiting for its Start, by key; null where one has started or gone.
+  std::vector<StartEntry> startQueue_;
+  std::size_t startQueueHoles_ = 0;
+  // By key: those of the queue that may start now, and stale entries of ones that no longer may
+  // (dropped in bulk rather than one at a time from the front).
+  std::vector<StartEntry> startable_;
+  std::vector<StartEntry> startArrivals_;  // added during a Start pass, by key; merged after it
+  std::uint64_t startCursor_ = 0;          // during a Start pass: new ones go after this key
   std::uint64_t lastStartKey_ = 0;
   bool inStartPass_ = false;
+  // Counts objects created, components attached and objects moved in the tree.
+  std::uint64_t structureVersion_ = 0;
   std::vector<Component*> pendingWake_;
   std::vector<DelayedDestroy> destroyQueue_;
   std::function<void()> sceneToLoad_;

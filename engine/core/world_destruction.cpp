@@ -1,5 +1,7 @@
 // The world's end-of-frame teardown of destroyed objects.
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "engine/core/guard.h"
 #include "engine/core/task_scheduler.h"
@@ -26,6 +28,9 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
   for (int round = 0;; ++round) {
     std::vector<Component*> components = MarkDestroyed(object);
     if (components.empty()) break;
+    // Unchanged since the walk, the tree has nothing new: a unit's hundreds of nodes are walked
+    // once, not once more to find nothing.
+    const std::uint64_t version = structureVersion_;
     if (runHandlers && round == MAX_TEARDOWN_ROUNDS) ReportEndlessTeardown(object);
     if (!runHandlers || round == MAX_TEARDOWN_ROUNDS) {
       for (Component* c : components) {
@@ -43,6 +48,7 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
       ForgetStart(*c);
       tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
     }
+    if (structureVersion_ == version) break;
   }
   auto& siblings = SiblingsOf(object);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
@@ -69,7 +75,7 @@ std::vector<Component*> World::MarkDestroyed(GameObject& object) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroying_ = true;
-    if (!o->destroyed_) doomed_.emplace(o->listIndex_, o);
+    if (!o->destroyed_) doomed_.push_back(o);
     o->destroyed_ = true;
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
@@ -84,13 +90,28 @@ std::vector<Component*> World::MarkDestroyed(GameObject& object) {
 // Frees what was destroyed; only here do weak references to it turn empty.
 void World::CompactLists() {
   if (!listsDirty_) return;
-  // A teardown handler may since have put a new child or component on any destroyed object, not
-  // only on its own tree; that goes too, or it would outlive the object that holds it. Each pass
-  // walks the destroyed objects in creation order, taking in those destroyed during the pass.
+  if (std::any_of(doomed_.begin(), doomed_.end(),
+                  [](const GameObject* o) { return HasLiveParts(*o); }))
+    TakeLiveParts();
+  listsDirty_ = false;
+  FreeDoomed();
+}
+
+// A teardown handler may since have put a new child or component on any destroyed object, not
+// only on its own tree; that goes too, or it would outlive the object that holds it. Each pass
+// walks the destroyed objects in creation order, taking in those destroyed during the pass.
+void World::TakeLiveParts() {
+  std::set<std::pair<std::size_t, GameObject*>> order;
+  std::size_t taken = 0;
+  const auto takeNew = [&] {
+    for (; taken < doomed_.size(); ++taken)
+      order.emplace(doomed_[taken]->listIndex_, doomed_[taken]);
+  };
+  takeNew();
   bool again = true;
   for (int pass = 0; again; ++pass) {
     again = false;
-    for (auto it = doomed_.begin(); it != doomed_.end();) {
+    for (auto it = order.begin(); it != order.end();) {
       const auto at = *it;
       GameObject& o = *at.second;
       if (HasLiveParts(o)) {
@@ -98,13 +119,12 @@ void World::CompactLists() {
         const bool runHandlers = pass < MAX_TEARDOWN_ROUNDS;
         if (!runHandlers) ReportEndlessTeardown(o);
         DestroyNow(o, runHandlers);
+        takeNew();
         again = true;
       }
-      it = doomed_.upper_bound(at);
+      it = order.upper_bound(at);
     }
   }
-  listsDirty_ = false;
-  FreeDoomed();
 }
 
 // Holes left by freed entries are squeezed out once they make up half a list, so a frame that
@@ -123,9 +143,9 @@ void World::SqueezeHoles() {
 }
 
 void World::FreeDoomed() {
-  std::set<std::pair<std::size_t, GameObject*>> doomed;
+  std::vector<GameObject*> doomed;
   doomed.swap(doomed_);
-  for (const auto& [index, o] : doomed) {
+  for (const GameObject* o : doomed) {
     for (const auto& c : o->components_) {
       components_[c->listIndex_] = {};
       ++componentHoles_;
@@ -135,8 +155,9 @@ void World::FreeDoomed() {
   std::erase_if(updaters_, destroyed);
   std::erase_if(fixedUpdaters_, destroyed);
   std::erase_if(pendingWake_, destroyed);
-  for (const auto& [index, o] : doomed) {
-    objects_[index].reset();
+  DropStaleStartable();
+  for (const GameObject* o : doomed) {
+    objects_[o->listIndex_].reset();
     ++objectHoles_;
   }
   SqueezeHoles();
