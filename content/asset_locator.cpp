@@ -10,6 +10,16 @@ std::filesystem::path& FlagDir() {
   return dir;
 }
 
+// An installed game keeps its assets in <prefix>/share/mergeforge beside <prefix>/bin.
+std::filesystem::path InstalledDir() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  std::filesystem::path dir = exe.parent_path().parent_path() / MF_INSTALLED_DATA_DIR;
+  return std::filesystem::is_regular_file(dir / AssetLocator::UNITS_FILE, ec) ? dir
+                                                                               : std::filesystem::path();
+}
+
 std::filesystem::path BesideExecutable() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -22,6 +32,9 @@ std::filesystem::path AssetLocator::Dir() {
   if (!FlagDir().empty()) return FlagDir();
   const char* env = std::getenv(ENV_VAR);
   if (env && *env) return env;
+  // An installed copy wins over the source tree it may have been built from.
+  std::filesystem::path installed = InstalledDir();
+  if (!installed.empty()) return installed;
   std::error_code ec;
   std::filesystem::path built = MF_ASSETS_DIR;
   if (std::filesystem::is_directory(built, ec)) return built;

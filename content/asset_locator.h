@@ -1,6 +1,7 @@
 // Finds the folder of the content assets at run time: a folder given on the command line, else the
-// MF_ASSETS_DIR environment variable, else the source tree's assets folder compiled in, else an
-// "assets" folder beside the executable.
+// MF_ASSETS_DIR environment variable, else the installed share/mergeforge next to the executable's
+// bin folder, else the source tree's assets folder compiled in, else an "assets" folder beside the
+// executable.
 #pragma once
 
 #include <filesystem>

@@ -10,6 +10,8 @@
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
+#include "content/asset_locator.h"
+#include "engine/audio/clip_library.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/core/camera.h"
 #include "engine/core/random.h"
@@ -76,6 +78,8 @@ int GameHost::Run() {
 void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
+  engine::Log::Info("assets from {}; sound clips from {}", AssetLocator::Dir().string(),
+                    engine::ClipLibrary::Dir().string());
   if (options_.mute) {
     engine::SoundManager::SetMuted(true);
     engine::Log::Info("sound muted for this run (--mute)");

@@ -28,10 +28,16 @@ std::filesystem::path ClipLibrary::Dir() {
   const char* env = std::getenv(ENV_VAR);
   if (env && *env) return env;
   std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // An installed game has its clips in <prefix>/share/mergeforge/audio beside <prefix>/bin.
+  if (!ec) {
+    std::filesystem::path installed =
+        exe.parent_path().parent_path() / MF_INSTALLED_DATA_DIR / "audio";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
   std::filesystem::path built = MF_BUILT_AUDIO_DIR;
   if (std::filesystem::is_directory(built, ec)) return built;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path("audio") : exe.parent_path() / "audio";
+  return exe.empty() ? std::filesystem::path("audio") : exe.parent_path() / "audio";
 }
 
 void ClipLibrary::SetDir(std::filesystem::path dir) {

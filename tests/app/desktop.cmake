@@ -5,3 +5,9 @@ mf_add_process_tests(desktop_process_tests FOLDER "${CMAKE_CURRENT_LIST_DIR}/des
                      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 target_sources(desktop_process_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/mergeforge/game_process.cpp")
 target_include_directories(desktop_process_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/mergeforge")
+
+# The installed game, staged into the build folder; needs everything installed to be built.
+add_test(NAME install_staged_game
+         COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/install_test.sh" "${PROJECT_BINARY_DIR}"
+                 "${CMAKE_CURRENT_BINARY_DIR}/install-staging")
+set_tests_properties(install_staged_game PROPERTIES TIMEOUT 120)
