@@ -21,7 +21,20 @@ std::uint64_t PairKey(const TriggerVolume& a, const TriggerVolume& b) {
   return (static_cast<std::uint64_t>(a.sequence()) << 32) | b.sequence();
 }
 
+bool Touched(const std::vector<std::uint64_t>& sorted, std::uint64_t key) {
+  return std::binary_search(sorted.begin(), sorted.end(), key);
+}
+
 }  // namespace
+
+// A sphere's own radius; for a box, a sphere around it with a margin for rounding, so that a pair
+// it keeps apart can never touch.
+TriggerSystem::Reach TriggerSystem::ReachOf(const TriggerVolume::WorldShape& shape,
+                                            const GameObject& object) {
+  if (shape.shape == TriggerVolume::Sphere) return {shape.center, shape.radius, false, &object};
+  const float bound = glm::length(shape.halfExtents);
+  return {shape.center, bound * 1.001f + 1e-4f, true, &object};
+}
 
 TriggerSystem* TriggerSystem::FindForCurrentWorld() {
   if (!World::HasCurrent()) return nullptr;
@@ -71,32 +84,47 @@ bool TriggerSystem::Takes(const TriggerVolume& volume) {
 void TriggerSystem::Tick() {
   // Handlers may enable, disable or create volumes; this tick works on the volumes it started with
   // and asks again before each report whether both still take part.
-  std::vector<TriggerVolume*> volumes;
-  std::vector<TriggerVolume::WorldShape> shapes;
-  volumes.reserve(volumes_.size());
-  shapes.reserve(volumes_.size());
+  std::vector<TriggerVolume*>& volumes = tickVolumes_;
+  std::vector<TriggerVolume::WorldShape>& shapes = tickShapes_;
+  std::vector<Reach>& reaches = tickReaches_;
+  volumes.clear();
+  shapes.clear();
+  reaches.clear();
   std::erase_if(volumes_, [](const Entry& e) { return !e.volume; });
   for (const Entry& e : volumes_) {
     TriggerVolume* v = e.volume.Get();
     if (!Takes(*v)) continue;
     volumes.push_back(v);
     shapes.push_back(v->InWorld());
+    reaches.push_back(ReachOf(shapes.back(), v->gameObject()));
   }
-  std::unordered_set<std::uint64_t> touching;
+  std::vector<std::uint64_t>& touching = tickTouching_;
+  touching.clear();
   std::vector<std::pair<TriggerVolume*, TriggerVolume*>> entered;
+  // In sequence order, so the keys of the touching pairs come out sorted.
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     for (std::size_t j = i + 1; j < volumes.size(); ++j) {
-      if (&volumes[i]->gameObject() == &volumes[j]->gameObject()) continue;
-      if (!TriggerVolume::Overlap(shapes[i], shapes[j])) continue;
+      const Reach& a = reaches[i];
+      const Reach& b = reaches[j];
+      if (a.object == b.object) continue;
+      // Two spheres take the exact test right here, on the same numbers; a box first has to come
+      // within its bounding sphere.
+      const Vector3 d = a.center - b.center;
+      const float reach = a.reach + b.reach;
+      if (!a.box && !b.box) {
+        if (!(glm::dot(d, d) <= reach * reach)) continue;
+      } else if (glm::dot(d, d) > reach * reach || !TriggerVolume::Overlap(shapes[i], shapes[j])) {
+        continue;
+      }
       std::uint64_t key = PairKey(*volumes[i], *volumes[j]);
-      touching.insert(key);
-      if (!touching_.contains(key)) entered.emplace_back(volumes[i], volumes[j]);
+      touching.push_back(key);
+      if (!Touched(touching_, key)) entered.emplace_back(volumes[i], volumes[j]);
     }
   }
-  touching_ = std::move(touching);
+  touching_.swap(touching);
   for (auto [a, b] : entered) {
     if (!Takes(*a) || !Takes(*b)) continue;
-    if (!touching_.contains(PairKey(*a, *b))) continue;  // a handler disabled one of them
+    if (!Touched(touching_, PairKey(*a, *b))) continue;  // a handler disabled one of them
     // Both sides hear of the contact even when the first one's handler destroys its object (an
     // arrow that ends on the hit).
     Report(*a, *b);

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/physics/trigger_volume.h"
 
 namespace engine {
 
+class GameObject;
 class TriggerVolume;
 class World;
 
@@ -33,6 +35,15 @@ class TriggerSystem {
   static bool Takes(const TriggerVolume& volume);
   static void Report(TriggerVolume& self, TriggerVolume& other);
 
+  // What the pair loop reads of a volume, packed: most pairs are settled by it alone.
+  struct Reach {
+    Vector3 center;
+    float reach;
+    bool box;
+    const GameObject* object;
+  };
+  static Reach ReachOf(const TriggerVolume::WorldShape& shape, const GameObject& object);
+
   struct Entry {
     std::uint32_t sequence;
     // Weak: a volume freed without its handlers (a teardown that never settled) drops out here
@@ -40,7 +51,14 @@ class TriggerSystem {
     Ref<TriggerVolume> volume;
   };
   std::vector<Entry> volumes_;  // by sequence
-  std::unordered_set<std::uint64_t> touching_;
+  // The pairs that touched on the last tick, sorted: pairs are tested in sequence order, so the
+  // keys come out in order.
+  std::vector<std::uint64_t> touching_;
+  // Scratch of a tick, kept to spare the allocations.
+  std::vector<TriggerVolume*> tickVolumes_;
+  std::vector<TriggerVolume::WorldShape> tickShapes_;
+  std::vector<Reach> tickReaches_;
+  std::vector<std::uint64_t> tickTouching_;
 };
 
 }  // namespace engine
