@@ -119,6 +119,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
                "Game/Screenshots, then quit");
   app.add_flag("--fullscreen", options.fullscreen, "Start in desktop fullscreen (F11 toggles it)");
   app.add_flag("--mute", options.mute, "Play without sound");
+  app.add_flag("--fixed-clock", options.fixedClock,
+               "In a window, advance the clock by 1/60 s a frame with no frame cap (repeatable "
+               "pictures)");
 
   try {
     app.parse(argc, argv);

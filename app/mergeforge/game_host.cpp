@@ -176,7 +176,8 @@ int GameHost::RunWindowed() {
     }
     if (!ScriptGoesOn()) break;
     // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
-    double delta = photographer_ ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
+    const bool fixedClock = photographer_ || options_.fixedClock;
+    double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
     world_->Frame(delta);
     ++frames_;
     DrawFrame(*renderer, *target);
@@ -184,7 +185,7 @@ int GameHost::RunWindowed() {
     if (pumped.screenshot) SavePlayerScreenshot(*target);
     target->Present(window->DrawableSize(), viewportOffset_, viewportSize_);
     window->SwapBuffers();
-    if (!FramesDone() && !photographer_) pacer.Wait(engine::Time::targetFrameRate());
+    if (!FramesDone() && !fixedClock) pacer.Wait(engine::Time::targetFrameRate());
   }
   SetPaused(false);
   const bool captureFailed = photographer_ && (!CaptureDone() || photographer_->Failed());

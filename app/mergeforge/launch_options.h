@@ -33,4 +33,7 @@ struct LaunchOptions {
   // Starts in desktop fullscreen (F11 toggles it) and without sound.
   bool fullscreen = false;
   bool mute = false;
+  // A window whose frames each advance the clock by 1/60 s, as fast as they draw: repeatable
+  // pictures (the golden tests) and frame timing without the cap (the benchmarks).
+  bool fixedClock = false;
 };

@@ -4,7 +4,7 @@
 #   tools/portraits/make_portraits.sh [BUILD_DIR]      (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-"$root/build"}
+build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target mergeforge mergeforge_portraits
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
