@@ -1,5 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
+#include "engine/anim/clip_sampler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +74,12 @@ void AnimationClip::Normalize() {
     SortByTime(track.scale);
   }
   SortByTime(events);
+  rotationSpans.clear();
+  for (const NodeTrack& track : tracks) {
+    std::vector<RotationSpan>& spans = rotationSpans.emplace_back();
+    for (std::size_t i = 0; i + 1 < track.rotation.size(); ++i)
+      spans.push_back(ClipSampler::SpanOf(track.rotation[i].value, track.rotation[i + 1].value));
+  }
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const json& data,

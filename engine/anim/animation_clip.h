@@ -32,6 +32,18 @@ struct NodeTrack {
   std::vector<VectorKey> scale;
 };
 
+// What spherical interpolation between two neighbouring rotation keys needs of them alone, worked
+// out once per clip: the sampler then spends only the two sines that depend on the time. The keys
+// are kept beside it, so a span that no longer matches its keys is not used.
+struct RotationSpan {
+  Quaternion from{1, 0, 0, 0};
+  Quaternion to{1, 0, 0, 0};
+  bool flip = false;    // the keys lie on opposite hemispheres: the far one is negated
+  bool linear = false;  // nearly equal keys: blended linearly
+  float angle = 0;
+  float sinAngle = 0;
+};
+
 struct AnimationEvent {
   float time = 0;
   std::string name;
@@ -50,6 +62,9 @@ class AnimationClip {
   // (nullptr) only when it is not an object or has no name.
   static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& data,
                                                        const std::string& where);
+
+  // Per track, per pair of neighbouring rotation keys; filled by Normalize.
+  std::vector<std::vector<RotationSpan>> rotationSpans;
 
   // Sorts keys and events by time (stable) and clamps the length to >= 0; builders that fill a
   // clip in code call it before sharing the clip.

@@ -41,28 +41,76 @@ Vector3 ClipSampler::SampleVector(const std::vector<VectorKey>& keys, float t,
 }
 
 Quaternion ClipSampler::SampleRotation(const std::vector<RotationKey>& keys, float t) {
+  return SampleRotation(keys, t, nullptr);
+}
+
+RotationSpan ClipSampler::SpanOf(const Quaternion& from, const Quaternion& to) {
+  RotationSpan span;
+  span.from = from;
+  span.to = to;
+  float cosTheta = glm::dot(from, to);
+  if (cosTheta < 0.0f) {
+    span.flip = true;
+    cosTheta = -cosTheta;
+  }
+  span.linear = cosTheta > 1.0f - glm::epsilon<float>();
+  if (!span.linear) {
+    span.angle = std::acos(cosTheta);
+    span.sinAngle = std::sin(span.angle);
+  }
+  return span;
+}
+
+namespace {
+
+// glm::slerp(x, y, a) step for step, with the parts that depend on the keys alone taken from the
+// span: the result is the same to the bit.
+Quaternion SlerpOver(const RotationSpan& span, const Quaternion& x, const Quaternion& y, float a) {
+  const Quaternion z = span.flip ? -y : y;
+  if (span.linear) {
+    return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
+                      glm::mix(x.z, z.z, a));
+  }
+  return (std::sin((1.0f - a) * span.angle) * x + std::sin(a * span.angle) * z) / span.sinAngle;
+}
+
+bool Matches(const RotationSpan& span, const Quaternion& x, const Quaternion& y) {
+  return span.from == x && span.to == y;
+}
+
+}  // namespace
+
+Quaternion ClipSampler::SampleRotation(const std::vector<RotationKey>& keys, float t,
+                                       const std::vector<RotationSpan>* spans) {
   if (keys.empty()) return Quaternion(1, 0, 0, 0);
   const int i = KeyBefore(keys, t);
   if (i < 0) return keys.front().value;
   if (i + 1 >= static_cast<int>(keys.size())) return keys.back().value;
-  return glm::normalize(
-      glm::slerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], t)));
+  const Quaternion& x = keys[i].value;
+  const Quaternion& y = keys[i + 1].value;
+  const float a = Fraction(keys[i], keys[i + 1], t);
+  if (spans && static_cast<std::size_t>(i) < spans->size() && Matches((*spans)[i], x, y))
+    return glm::normalize(SlerpOver((*spans)[i], x, y, a));
+  return glm::normalize(glm::slerp(x, y, a));
 }
 
-TrackSample ClipSampler::SampleTrack(const NodeTrack& track, float t) {
+TrackSample ClipSampler::SampleTrack(const NodeTrack& track, float t,
+                                     const std::vector<RotationSpan>* spans) {
   TrackSample s;
   s.hasPosition = !track.position.empty();
   s.hasRotation = !track.rotation.empty();
   s.hasScale = !track.scale.empty();
   s.position = SampleVector(track.position, t, Vector3(0));
-  s.rotation = SampleRotation(track.rotation, t);
+  s.rotation = SampleRotation(track.rotation, t, spans);
   s.scale = SampleVector(track.scale, t, Vector3(1));
   return s;
 }
 
 void ClipSampler::SampleClip(const AnimationClip& clip, float t, std::vector<TrackSample>& out) {
   out.resize(clip.tracks.size());
-  for (std::size_t i = 0; i < clip.tracks.size(); ++i) out[i] = SampleTrack(clip.tracks[i], t);
+  const bool spans = clip.rotationSpans.size() == clip.tracks.size();
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i)
+    out[i] = SampleTrack(clip.tracks[i], t, spans ? &clip.rotationSpans[i] : nullptr);
 }
 
 }  // namespace engine

@@ -28,7 +28,13 @@ class ClipSampler {
   static Vector3 SampleVector(const std::vector<VectorKey>& keys, float t, const Vector3& none);
   // Spherical (shortest way) between the keys around t.
   static Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t);
-  static TrackSample SampleTrack(const NodeTrack& track, float t);
+  // The same, reading the key pair's span where it matches the keys (spans may be null).
+  static Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t,
+                                   const std::vector<RotationSpan>* spans);
+  static TrackSample SampleTrack(const NodeTrack& track, float t,
+                                 const std::vector<RotationSpan>* spans = nullptr);
+  // The parts of glm::slerp(from, to, a) that do not depend on a, computed as it computes them.
+  static RotationSpan SpanOf(const Quaternion& from, const Quaternion& to);
   // One sample per track of the clip, in track order; `out` is resized.
   static void SampleClip(const AnimationClip& clip, float t, std::vector<TrackSample>& out);
 
