@@ -1,0 +1,130 @@
+// The whole frame of the windowed game (logic, the 3D pass with effects, the HUD, the present and
+// the swap) during a 20-against-20 fight, side by side with a bare SDL2 + OpenGL ES 3.0 window that
+// only clears and swaps, at 540 x 960 and 1080 x 1920 with no frame cap. Needs a GL context:
+//   SDL_VIDEODRIVER=offscreen build/bench/mergeforge_bench --benchmark_filter=Desktop
+// Counters: p50, p95 and max of the frame in milliseconds.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "battle/monster.h"
+#include "engine/core/camera.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/ui_renderer.h"
+#include "flow/game_manager.h"
+#include "scene/game_scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p95_ms"] = at(0.95);
+  state.counters["max_ms"] = ms.back();
+}
+
+std::unique_ptr<engine::Window> OpenWindow(int width, int height) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return engine::Window::Create({"bench", width, height, false, true, false});
+}
+
+void BM_DesktopBareClearAndSwap(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  auto window = OpenWindow(width, height);
+  if (!window) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.2f, 0.3f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->SwapBuffers();
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  ReportFrames(state, ms);
+}
+BENCHMARK(BM_DesktopBareClearAndSwap)->Args({540, 960})->Args({1080, 1920})->Iterations(300);
+
+// Fills both halves of the board, 20 a side, of mixed kinds and levels, and starts the fight.
+void FillBoardAndFight() {
+  GameManager* game = GameManager::I();
+  int n = 0;
+  for (int z = 0; z < 8; ++z) {
+    for (int x = -2; x <= 2; ++x, ++n) {
+      MonsterType type =
+          (z == 0 || z == 7 || n % 3 == 0) ? MonsterType::Ranged : MonsterType::Melee;
+      game->SpawnMonster(type, {x, z}, 3 + n % 5, z >= 4);
+    }
+  }
+  game->StartFight();
+}
+
+void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  auto window = OpenWindow(width, height);
+  auto renderer = window ? engine::Renderer::Create() : nullptr;
+  auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
+  auto target = ui ? engine::RenderTarget::Create({width, height}) : nullptr;
+  if (!target) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("mf_bench_" + std::to_string(getpid()));
+  std::filesystem::remove_all(data);
+  engine::Platform::SetDataPath(data);
+  engine::Screen::SetSize(width, height);
+  std::vector<double> ms;
+  {
+    engine::World world;
+    engine::SceneRenderer::SetShared(renderer.get());
+    GameSceneOptions options;
+    options.services.adsProvider = "none";
+    options.services.dataDir = data;
+    GameScene::Build(options);
+    for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);  // the level set-up
+    FillBoardAndFight();
+    for (auto _ : state) {
+      Clock::time_point start = Clock::now();
+      world.Frame(1.0 / 60);
+      const engine::Camera* camera = engine::Camera::main();
+      if (camera) engine::SceneRenderer::Render(*renderer, *target, *camera);
+      ui->Draw(*renderer, *target, camera);
+      target->Present(window->DrawableSize());
+      window->SwapBuffers();
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["units_left"] = static_cast<double>(Monster::All().size());
+    engine::SceneRenderer::SetShared(nullptr);
+  }
+  ReportFrames(state, ms);
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_DesktopGameFrameFight20v20)->Args({540, 960})->Args({1080, 1920})->Iterations(240);
+
+}  // namespace
