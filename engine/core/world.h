@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,9 +111,11 @@ class World {
     const std::type_info* type = nullptr;
   };
 
+  // The id tells, without reading a component that may have been freed, whether it still lives.
   struct StartEntry {
     std::uint64_t key = 0;
     Component* component = nullptr;
+    ObjectId id;
   };
 
   // Decides once per concrete type met in a search whether it is a T.
@@ -157,7 +160,7 @@ class World {
   void UpdateDestroyingMark(GameObject& object);
   // Without handlers, it only marks the tree destroyed and stops its tasks.
   void DestroyNow(GameObject& object, bool runHandlers = true);
-  std::vector<Component*> MarkDestroyed(GameObject& object);
+  void MarkDestroyed(GameObject& object, std::vector<Component*>& components);
   static bool HasLiveParts(const GameObject& object);
   void CompactLists();
   void TakeLiveParts();
@@ -174,6 +177,8 @@ class World {
   void MergeStartArrivals();
   void DropStaleStartable();
   static bool Live(const StartEntry& e);
+  static bool Waiting(const StartEntry& e);
+  void DropStaleQueued();
   void RelabelStartQueue();
   void DoLoadScene();
   std::vector<GameObject*>& SiblingsOf(GameObject& object);
@@ -186,10 +191,15 @@ class World {
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<GameObject*> doomed_;  // destroyed and not yet freed
+  std::vector<GameObject*> freeing_;
+  std::deque<std::vector<Component*>> teardownLists_;  // a deque: references stay valid
+  std::size_t teardownDepth_ = 0;
+  std::vector<GameObject*> markStack_;
   std::vector<GameObject*> roots_;
-  // Every component waiting for its Start, by key; null where one has started or gone.
+  // Every component waiting for its Start, by key, and stale entries of ones that started or went
+  // (found by a search each, they made tearing down a unit of hundreds of nodes dear).
   std::vector<StartEntry> startQueue_;
-  std::size_t startQueueHoles_ = 0;
+  std::size_t startQueueStale_ = 0;
   // By key: those of the queue that may start now, and stale entries of ones that no longer may
   // (dropped in bulk rather than one at a time from the front).
   std::vector<StartEntry> startable_;

@@ -25,8 +25,14 @@ void ReportEndlessTeardown(const GameObject& object) {
 void World::DestroyNow(GameObject& object, bool runHandlers) {
   // Handlers may add children or components to the tree on its way out; later rounds take those
   // too, so nothing is left behind in an object about to be freed.
+  // A list per nesting level (a scene load outside a frame tears down from inside a handler),
+  // kept from one teardown to the next.
+  if (teardownLists_.size() <= teardownDepth_) teardownLists_.emplace_back();
+  std::vector<Component*>& components = teardownLists_[teardownDepth_];
+  ++teardownDepth_;
   for (int round = 0;; ++round) {
-    std::vector<Component*> components = MarkDestroyed(object);
+    components.clear();
+    MarkDestroyed(object, components);
     if (components.empty()) break;
     // Unchanged since the walk, the tree has nothing new: a unit's hundreds of nodes are walked
     // once, not once more to find nothing.
@@ -50,6 +56,8 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
     }
     if (structureVersion_ == version) break;
   }
+  components.clear();
+  --teardownDepth_;
   auto& siblings = SiblingsOf(object);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   object.parent_ = nullptr;
@@ -66,11 +74,11 @@ bool World::HasLiveParts(const GameObject& object) {
   return false;
 }
 
-// Marks the whole tree destroyed and returns, parents before children, the components not yet
-// torn down.
-std::vector<Component*> World::MarkDestroyed(GameObject& object) {
-  std::vector<Component*> components;
-  std::vector<GameObject*> stack{&object};
+// Marks the whole tree destroyed and adds, parents before children, the components not yet torn
+// down. Runs no handler, so one walk list serves every call.
+void World::MarkDestroyed(GameObject& object, std::vector<Component*>& components) {
+  std::vector<GameObject*>& stack = markStack_;
+  stack.assign(1, &object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -84,7 +92,6 @@ std::vector<Component*> World::MarkDestroyed(GameObject& object) {
     }
     stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
   }
-  return components;
 }
 
 // Frees what was destroyed; only here do weak references to it turn empty.
@@ -143,7 +150,7 @@ void World::SqueezeHoles() {
 }
 
 void World::FreeDoomed() {
-  std::vector<GameObject*> doomed;
+  std::vector<GameObject*>& doomed = freeing_;
   doomed.swap(doomed_);
   for (const GameObject* o : doomed) {
     for (const auto& c : o->components_) {
@@ -160,6 +167,7 @@ void World::FreeDoomed() {
     objects_[o->listIndex_].reset();
     ++objectHoles_;
   }
+  doomed.clear();
   SqueezeHoles();
 }
 

@@ -21,6 +21,10 @@ bool World::Live(const StartEntry& e) {
   return e.component->startable_ && e.component->startKey_ == e.key;
 }
 
+bool World::Waiting(const StartEntry& e) {
+  return Object::Find(e.id) == e.component && e.component->startKey_ == e.key;
+}
+
 namespace {
 
 template <typename Entry>
@@ -66,7 +70,7 @@ void World::DropStaleStartable() {
 
 void World::QueueStart(Component& c) {
   c.startKey_ = NewStartKey();
-  (inStartPass_ ? startArrivals_ : startQueue_).push_back({c.startKey_, &c});
+  (inStartPass_ ? startArrivals_ : startQueue_).push_back({c.startKey_, &c, c.instanceId()});
   RefreshStartable(c);
 }
 
@@ -77,25 +81,24 @@ void World::RefreshStartable(Component& c) {
   c.startable_ = now;
   if (!now) return;  // its entry goes stale
   const auto at = At(startable_, c.startKey_);
-  if (at == startable_.end() || at->component != &c) startable_.insert(at, {c.startKey_, &c});
+  if (at == startable_.end() || at->component != &c)
+    startable_.insert(at, {c.startKey_, &c, c.instanceId()});
 }
 
+// Its entries go stale; the queue is swept once they make up half of it.
 void World::ForgetStart(Component& c) {
   if (c.startKey_ == 0) return;
-  c.startable_ = false;  // its entry in startable_ goes stale
-  const auto at = At(startQueue_, c.startKey_);
-  if (at != startQueue_.end() && at->component == &c) {
-    at->component = nullptr;
-    ++startQueueHoles_;
-  } else {
-    const auto arrival = At(startArrivals_, c.startKey_);
-    if (arrival != startArrivals_.end() && arrival->component == &c) startArrivals_.erase(arrival);
-  }
+  c.startable_ = false;
   c.startKey_ = 0;
-  if (startQueueHoles_ >= MIN_HOLES_TO_SQUEEZE && startQueueHoles_ * 2 >= startQueue_.size()) {
-    std::erase_if(startQueue_, [](const StartEntry& e) { return !e.component; });
-    startQueueHoles_ = 0;
-  }
+  if (++startQueueStale_ >= MIN_HOLES_TO_SQUEEZE &&
+      startQueueStale_ * 2 >= startQueue_.size() + startArrivals_.size())
+    DropStaleQueued();
+}
+
+void World::DropStaleQueued() {
+  std::erase_if(startQueue_, [](const StartEntry& e) { return !Waiting(e); });
+  std::erase_if(startArrivals_, [](const StartEntry& e) { return !Waiting(e); });
+  startQueueStale_ = 0;
 }
 
 std::uint64_t World::NewStartKey() {
@@ -104,7 +107,7 @@ std::uint64_t World::NewStartKey() {
   // Added by a Start: after the one starting and what it added before (all of which lie at or
   // before the cursor), ahead of every component that was waiting beyond it.
   auto next = After(startQueue_, startCursor_);
-  while (next != startQueue_.end() && !next->component) ++next;
+  while (next != startQueue_.end() && !Waiting(*next)) ++next;
   if (next == startQueue_.end()) return startCursor_ = lastStartKey_ += START_KEY_GAP;
   if (next->key - startCursor_ < 2) {
     RelabelStartQueue();
@@ -124,8 +127,7 @@ void World::MergeStartArrivals() {
 
 void World::RelabelStartQueue() {
   MergeStartArrivals();
-  std::erase_if(startQueue_, [](const StartEntry& e) { return !e.component; });
-  startQueueHoles_ = 0;
+  DropStaleQueued();
   std::uint64_t key = 0;
   std::uint64_t cursor = 0;
   for (StartEntry& e : startQueue_) {
