@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,6 +9,12 @@
 
 namespace engine {
 namespace {
+
+// Bitwise, so that -0 and +0 (equal, but not the same matrix entries) or NaNs are told apart.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 float Wrap360(float degrees) {
   float a = std::fmod(degrees, 360.0f);
@@ -56,10 +63,29 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+  return CachedWorld().matrix;
+}
+
+const Transform::WorldCache& Transform::CachedWorld() const {
+  const Transform* p = parent();
+  const WorldCache* up = p ? &p->CachedWorld() : nullptr;
+  const std::uint64_t parentStamp = up ? up->stamp : 0;
+  if (cache_ && cache_->parent == p && cache_->parentStamp == parentStamp &&
+      SameBits(cache_->position, localPosition_) && SameBits(cache_->rotation, localRotation_) &&
+      SameBits(cache_->scale, localScale_))
+    return *cache_;
+  if (!cache_) cache_ = std::make_unique<WorldCache>();
   Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
                     glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  cache_->matrix = up ? up->matrix * local : local;
+  cache_->position = localPosition_;
+  cache_->rotation = localRotation_;
+  cache_->scale = localScale_;
+  cache_->parent = p;
+  cache_->parentStamp = parentStamp;
+  static std::uint64_t lastStamp = 0;
+  cache_->stamp = ++lastStamp;
+  return *cache_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {

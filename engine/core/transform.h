@@ -3,6 +3,9 @@
 // applied z, then x, then y.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -54,7 +57,22 @@ class Transform {
   static Vector3 ToEuler(const Quaternion& rotation);
 
  private:
+  // The world matrix as last computed, with what it was computed from: deep rigs ask for the same
+  // ancestors' matrices many times a frame. It is used only when the local values match to the
+  // bit and the parent is the same with the same matrix, so results are exactly as computed afresh.
+  struct WorldCache {
+    Matrix4x4 matrix{1.0f};
+    Vector3 position{0.0f};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1.0f};
+    const Transform* parent = nullptr;
+    std::uint64_t parentStamp = 0;
+    std::uint64_t stamp = 0;  // new whenever the matrix is recomputed
+  };
+  const WorldCache& CachedWorld() const;
+
   GameObject& owner_;
+  mutable std::unique_ptr<WorldCache> cache_;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

@@ -128,6 +128,8 @@ void World::MergeStartArrivals() {
 void World::RelabelStartQueue() {
   MergeStartArrivals();
   DropStaleQueued();
+  // Before the keys change: staleness is told by them.
+  DropStaleStartable();
   std::uint64_t key = 0;
   std::uint64_t cursor = 0;
   for (StartEntry& e : startQueue_) {
@@ -137,7 +139,6 @@ void World::RelabelStartQueue() {
     e.component->startKey_ = key;
   }
   // The order is kept, so the startable ones stay sorted.
-  DropStaleStartable();
   for (StartEntry& e : startable_) e.key = e.component->startKey_;
   startCursor_ = cursor;
   lastStartKey_ = key;
