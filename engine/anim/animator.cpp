@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/guard.h"
@@ -29,9 +31,17 @@ const char* TypeName(AnimatorParameterType type) {
   return "?";
 }
 
-void CollectNodes(GameObject& node, std::map<std::string, GameObject*>& byName) {
-  byName.emplace(node.name(), &node);  // the first in depth-first order keeps a shared name
-  for (GameObject* child : node.children()) CollectNodes(*child, byName);
+// Fills in the nodes the clips name, the first in depth-first order taking a shared name; only
+// those names are looked up, not every node of a rig of hundreds.
+void FindNodes(GameObject& node, std::unordered_map<std::string_view, GameObject*>& wanted,
+               std::size_t& missing) {
+  if (missing == 0) return;
+  const auto it = wanted.find(node.name());
+  if (it != wanted.end() && !it->second) {
+    it->second = &node;
+    --missing;
+  }
+  for (GameObject* child : node.children()) FindNodes(*child, wanted, missing);
 }
 
 }  // namespace
@@ -80,8 +90,13 @@ void Animator::BindNodes() {
     }
     return;
   }
-  std::map<std::string, GameObject*> byName;
-  CollectNodes(*root, byName);
+  std::unordered_map<std::string_view, GameObject*> byName;
+  for (const AnimatorState& state : bound_->states) {
+    if (!state.clip) continue;
+    for (const NodeTrack& track : state.clip->tracks) byName.emplace(track.node, nullptr);
+  }
+  std::size_t missing = byName.size();
+  FindNodes(*root, byName, missing);
   std::map<GameObject*, int> bindingOf;
   std::set<std::string> reported;
   for (std::size_t s = 0; s < bound_->states.size(); ++s) {
@@ -91,7 +106,7 @@ void Animator::BindNodes() {
     for (std::size_t t = 0; t < map.size(); ++t) {
       const std::string& node = state.clip->tracks[t].node;
       const auto found = byName.find(node);
-      if (found == byName.end()) {
+      if (found == byName.end() || !found->second) {
         if (reported.insert(state.clip->name + "/" + node).second) {
           Log::Error("Animator on \"{}\": node \"{}\" of clip \"{}\" not found under \"root\"",
                      gameObject().name(), node, state.clip->name);

@@ -77,9 +77,15 @@ GameObject* EffectPool::Spawn(const EffectTemplate& fx, Vector3 position, Quater
   return object;
 }
 
+// Asked of every instance out each frame: walks the active tree without gathering it first.
 bool EffectPool::Finished(const GameObject& object) {
-  for (const ParticleSystem* system : object.GetComponentsInChildren<ParticleSystem>()) {
-    if (system->IsAlive(false)) return false;
+  if (!object.activeInHierarchy()) return true;
+  for (const auto& c : object.components()) {
+    const auto* system = dynamic_cast<const ParticleSystem*>(c.get());
+    if (system && system->IsAlive(false)) return false;
+  }
+  for (const GameObject* child : object.children()) {
+    if (!Finished(*child)) return false;
   }
   return true;
 }

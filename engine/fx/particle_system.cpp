@@ -64,6 +64,7 @@ void ParticleSystem::Stop(bool clear, bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
+  if (!withChildren) return AliveSelf();  // asked of every pooled effect each frame
   for (const ParticleSystem* s : Family(withChildren)) {
     if (s->AliveSelf()) return true;
   }
