@@ -32,11 +32,13 @@ struct Pass {
     const float unscaled = Time::unscaledDeltaTime();
     // By index: an event handler may wake new animators, which join from the next frame.
     const std::size_t n = animators.size();
+    Animator::BeginSharedSampling();
     for (std::size_t i = 0; i < n; ++i) {
       Animator* a = animators[i].Get();
       if (!a) continue;
       Guarded("animation", a, [&] { a->Step(a->useUnscaledTime ? unscaled : scaled); });
     }
+    Animator::EndSharedSampling();
     std::erase_if(animators, [](const Ref<Animator>& r) { return !r; });
   }
 };

@@ -1,6 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -44,7 +45,66 @@ void FindNodes(GameObject& node, std::unordered_map<std::string_view, GameObject
   for (GameObject* child : node.children()) FindNodes(*child, wanted, missing);
 }
 
+// Within one animation pass, rigs that play the same clip at the same time share one sampling:
+// the units of a side set off together and keep step in the same states.
+struct SharedSamples {
+  struct Entry {
+    AnimationClipPtr clip;  // held for the pass, so no other clip can take its address
+    float time = 0;
+    std::vector<TrackSample> samples;
+  };
+  bool open = false;
+  std::vector<Entry> entries;  // the first `used` are this pass's
+  std::size_t used = 0;
+};
+
+constexpr std::size_t MAX_SHARED_SAMPLES = 64;
+
+SharedSamples& Shared() {
+  static SharedSamples shared;
+  return shared;
+}
+
+bool SameTime(float a, float b) {
+  return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
 }  // namespace
+
+void Animator::BeginSharedSampling() {
+  SharedSamples& shared = Shared();
+  shared.open = true;
+  shared.used = 0;
+}
+
+void Animator::EndSharedSampling() {
+  SharedSamples& shared = Shared();
+  shared.open = false;
+  for (std::size_t i = 0; i < shared.used; ++i) shared.entries[i].clip.reset();
+  shared.used = 0;
+}
+
+const std::vector<TrackSample>& Animator::Sample(const AnimationClipPtr& clip, float t) {
+  SharedSamples& shared = Shared();
+  if (!shared.open) {
+    ClipSampler::SampleClip(*clip, t, samples_);
+    return samples_;
+  }
+  for (std::size_t i = 0; i < shared.used; ++i) {
+    const SharedSamples::Entry& e = shared.entries[i];
+    if (e.clip == clip && SameTime(e.time, t)) return e.samples;
+  }
+  if (shared.used == MAX_SHARED_SAMPLES) {
+    ClipSampler::SampleClip(*clip, t, samples_);
+    return samples_;
+  }
+  if (shared.used == shared.entries.size()) shared.entries.emplace_back();
+  SharedSamples::Entry& e = shared.entries[shared.used++];
+  e.clip = clip;
+  e.time = t;
+  ClipSampler::SampleClip(*clip, t, e.samples);
+  return e.samples;
+}
 
 void Animator::Awake() {
   AnimationSystem::Register(World::Current(), *this);
@@ -355,12 +415,12 @@ void Animator::WritePose() {
   for (const Binding& b : bindings_) pose.push_back(b.rest);
   if (state.clip) {
     const float t = ClipSampler::ClipTime(*state.clip, stateElapsed_, state.Loops());
-    ClipSampler::SampleClip(*state.clip, t, samples_);
+    const std::vector<TrackSample>& samples = Sample(state.clip, t);
     const std::vector<int>& map = states_[current_].trackToBinding;
-    for (std::size_t i = 0; i < samples_.size() && i < map.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size() && i < map.size(); ++i) {
       if (map[i] < 0) continue;
       LocalPose& p = pose[map[i]];
-      const TrackSample& s = samples_[i];
+      const TrackSample& s = samples[i];
       if (s.hasPosition) p.position = s.position;
       if (s.hasRotation) p.rotation = s.rotation;
       if (s.hasScale) p.scale = s.scale;

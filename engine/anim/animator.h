@@ -53,6 +53,11 @@ class Animator : public Component {
   // the current pose at once (a tool that photographs a model right after Play).
   void Step(float deltaTime);
 
+  // Bracket an animation pass: inside it, animators playing the same clip at the same time read
+  // one sampling of it.
+  static void BeginSharedSampling();
+  static void EndSharedSampling();
+
  protected:
   void Awake() override;
 
@@ -79,6 +84,7 @@ class Animator : public Component {
   void DeliverEvents(int state, float from, float to);
   void TickHooks(int state, float deltaTime);
   void WritePose();
+  const std::vector<TrackSample>& Sample(const AnimationClipPtr& clip, float t);
   bool Alive() const;
 
   const AnimatorController* bound_ = nullptr;  // the controller the context below was made for
