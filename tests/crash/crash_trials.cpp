@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/log.h"
+#include "tests/crash/game_trials.h"
 #include "tests/crash/save_writer.h"
 #include "tests/crash/trial_check.h"
 
@@ -90,9 +91,16 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "seed of the kill moments");
   app.add_option("--first", first, "writer: the first version to save");
   app.add_option("--count", count, "writer: how many versions at most");
+  std::string game;
+  app.add_option("--game", game,
+                 "kill this game executable during a scripted run instead of the profile writer");
   CLI11_PARSE(app, argc, argv);
   engine::Log::SetConsole(false);
   if (writer) return SaveWriter::Run(dataDir, first, count);
+  if (!game.empty()) {
+    const int lost = GameTrials::Run(game, std::filesystem::absolute(dataDir), trials, seed);
+    return lost == 0 ? 0 : (lost < 0 ? 2 : 1);
+  }
 
   const std::filesystem::path dir = std::filesystem::absolute(dataDir) / "data";
   std::filesystem::remove_all(dir);
