@@ -31,10 +31,6 @@ class TriggerSystem {
   // One fixed tick: tests every pair, reports the pairs that began to touch.
   void Tick();
 
- private:
-  static bool Takes(const TriggerVolume& volume);
-  static void Report(TriggerVolume& self, TriggerVolume& other);
-
   // What the pair loop reads of a volume, packed: most pairs are settled by it alone.
   struct Reach {
     Vector3 center;
@@ -42,7 +38,13 @@ class TriggerSystem {
     bool box;
     const GameObject* object;
   };
+
+ private:
+  static bool Takes(const TriggerVolume& volume);
+  static void Report(TriggerVolume& self, TriggerVolume& other);
+
   static Reach ReachOf(const TriggerVolume::WorldShape& shape, const GameObject& object);
+  void MarkNearPairs(const std::vector<Reach>& reaches);
 
   struct Entry {
     std::uint32_t sequence;
@@ -58,6 +60,9 @@ class TriggerSystem {
   std::vector<TriggerVolume*> tickVolumes_;
   std::vector<TriggerVolume::WorldShape> tickShapes_;
   std::vector<Reach> tickReaches_;
+  std::vector<std::pair<float, float>> tickSpans_;
+  std::vector<std::uint32_t> tickOrder_;
+  std::vector<std::uint64_t> tickNear_;  // a row of bits per volume: the later ones near it
   std::vector<std::uint64_t> tickTouching_;
 };
 
