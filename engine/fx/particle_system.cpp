@@ -153,6 +153,7 @@ void ParticleSystem::Emit(int count, float spreadSeconds) {
   if (count <= 0) return;
   const Transform& t = transform();
   Quaternion rotation = simulateInWorldSpace ? t.rotation() : Quaternion(1, 0, 0, 0);
+  particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     Vector3 origin(0.0f);
     Vector3 direction(0, 1, 0);
