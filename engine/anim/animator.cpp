@@ -1,6 +1,9 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -32,17 +35,38 @@ const char* TypeName(AnimatorParameterType type) {
   return "?";
 }
 
+// The names the clips ask for, and a cheap first look at a node's name (its length and first
+// letter) that spares most of a rig's mesh nodes the lookup.
+struct WantedNodes {
+  std::unordered_map<std::string_view, GameObject*> byName;
+  std::size_t missing = 0;
+  std::uint64_t lengths = 0;  // bit n: a name of length n (the last bit: any longer one)
+  std::array<bool, 256> firsts{};
+
+  void Want(std::string_view name) {
+    if (!byName.emplace(name, nullptr).second) return;
+    ++missing;
+    lengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    if (!name.empty()) firsts[static_cast<unsigned char>(name.front())] = true;
+  }
+  bool MayBe(const std::string& name) const {
+    if (!(lengths >> std::min<std::size_t>(name.size(), 63) & 1)) return false;
+    return name.empty() || firsts[static_cast<unsigned char>(name.front())];
+  }
+};
+
 // Fills in the nodes the clips name, the first in depth-first order taking a shared name; only
 // those names are looked up, not every node of a rig of hundreds.
-void FindNodes(GameObject& node, std::unordered_map<std::string_view, GameObject*>& wanted,
-               std::size_t& missing) {
-  if (missing == 0) return;
-  const auto it = wanted.find(node.name());
-  if (it != wanted.end() && !it->second) {
-    it->second = &node;
-    --missing;
+void FindNodes(GameObject& node, WantedNodes& wanted) {
+  if (wanted.missing == 0) return;
+  if (wanted.MayBe(node.name())) {
+    const auto it = wanted.byName.find(node.name());
+    if (it != wanted.byName.end() && !it->second) {
+      it->second = &node;
+      --wanted.missing;
+    }
   }
-  for (GameObject* child : node.children()) FindNodes(*child, wanted, missing);
+  for (GameObject* child : node.children()) FindNodes(*child, wanted);
 }
 
 // Within one animation pass, rigs that play the same clip at the same time share one sampling:
@@ -150,13 +174,13 @@ void Animator::BindNodes() {
     }
     return;
   }
-  std::unordered_map<std::string_view, GameObject*> byName;
+  WantedNodes wanted;
   for (const AnimatorState& state : bound_->states) {
     if (!state.clip) continue;
-    for (const NodeTrack& track : state.clip->tracks) byName.emplace(track.node, nullptr);
+    for (const NodeTrack& track : state.clip->tracks) wanted.Want(track.node);
   }
-  std::size_t missing = byName.size();
-  FindNodes(*root, byName, missing);
+  FindNodes(*root, wanted);
+  const auto& byName = wanted.byName;
   std::map<GameObject*, int> bindingOf;
   std::set<std::string> reported;
   for (std::size_t s = 0; s < bound_->states.size(); ++s) {
