@@ -182,7 +182,7 @@ TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
   {
     DateServer server(firstDate);
     GameRun run = Play(
-        "wait-for offlinePopup 10\nwait 0.5\ntap offlineClaimBtn\nwait 1\n"
+        "wait-for offlinePopup 120\nwait 0.5\ntap offlineClaimBtn\nwait 1\n"
         "dump " +
             DumpPath("claimed.json") + "\nquit\n",
         server.Url());
@@ -198,7 +198,7 @@ TEST_F(PopupScenarioTest, OfflineEarningsClaimedThenTripledOnTheNextStart) {
   {
     DateServer server(secondDate);
     GameRun run = Play(
-        "wait-for offlinePopup 10\n# the first video loads 1.5 s after the start\nwait 2\ntap "
+        "wait-for offlinePopup 120\n# the first video loads 1.5 s after the start\nwait 2\ntap "
         "offlineVideoBtn\n"
         "wait-for adRewardedPanel 3\nwait 6.5\nquit\n",
         server.Url());

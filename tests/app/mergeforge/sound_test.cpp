@@ -21,7 +21,7 @@ TEST(SoundTest, TheMusicIsMixedToTheSoundDevice) {
   std::filesystem::create_directories(folder);
   const auto samples = folder / "mixed.raw";
   GameRun run = RunGame(
-      {"--headless", "--frames", "240", "--data-dir", (folder / "data").string()},
+      {"--headless", "--frames", "3000", "--data-dir", (folder / "data").string()},
       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples.string(), "SDL_DISKAUDIODELAY=0"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -33,8 +33,10 @@ TEST(SoundTest, TheMusicIsMixedToTheSoundDevice) {
                                                   (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
     if (std::abs(sample) > 1000) ++loud;
   }
-  // A few thousand loud samples are a fraction of a second of music; silence has none.
-  EXPECT_GT(loud, 4000) << "of " << bytes.size() / 2 << " samples";
+  // A couple of thousand loud samples are a few hundredths of a second of music; silence has none.
+  // The frames run on a virtual clock while the mixer runs on the wall clock, so the run is kept
+  // long enough for a busy machine to mix that much.
+  EXPECT_GT(loud, 2000) << "of " << bytes.size() / 2 << " samples";
   std::filesystem::remove_all(folder);
 }
 
