@@ -59,8 +59,15 @@ MeshPtr HeroModelKit::UnitBox() {
   return mesh;
 }
 
+// The stand-ins keep a silhouette within about half a pixel of the full sphere at the sizes they
+// are drawn; on the board most of a unit's balls (joints, eyes, studs) are only a few pixels wide.
 MeshPtr HeroModelKit::UnitSphere() {
-  static MeshPtr mesh = MeshFactory::Sphere(0.5f, 14, 9);
+  static MeshPtr mesh = [] {
+    MeshPtr tiny = MeshFactory::Sphere(0.5f, 6, 4);
+    MeshPtr small = engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 8, 5), tiny, 7.0f);
+    MeshPtr medium = engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 10, 7), small, 13.0f);
+    return engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 14, 9), medium, 20.0f);
+  }();
   return mesh;
 }
 

@@ -2,22 +2,27 @@
 
 namespace engine {
 
+// Each object arrives as one instance of its mesh, so a crowd of identical pieces is one draw: its
+// matrices and colour are per-instance attributes rather than uniforms.
 const char* BuiltinShaders::LitVertex() {
   return R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec4 vShadowCoord;
+out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormalMatrix * aNormal;
+  vColor = aColor;
   // Looking the shadow up a little off the surface keeps a face from shadowing itself.
   vec3 lifted = world.xyz + normalize(vNormal) * uShadowNormalOffset;
   vShadowCoord = uLightViewProjection * vec4(lifted, 1.0);
@@ -45,10 +50,10 @@ precision highp sampler2DShadow;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vShadowCoord;
+in vec4 vColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-uniform vec4 uColor;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -86,9 +91,9 @@ void main() {
   vec3 halfway = normalize(view + uSunDirection);
   float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;
   vec3 sun = uSunColor * SunVisibility();
-  vec3 color = uColor.rgb * (ambient + sun * diffuse) + sun * highlight;
+  vec3 color = vColor.rgb * (ambient + sun * diffuse) + sun * highlight;
   color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));
-  outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), uColor.a);
+  outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), vColor.a);
 }
 )";
 }
@@ -128,10 +133,10 @@ void main() {
 const char* BuiltinShaders::DepthVertex() {
   return R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
 uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+  gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 }

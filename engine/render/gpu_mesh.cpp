@@ -22,6 +22,9 @@ GpuMesh::GpuMesh(const Mesh& mesh) : indexCount_(static_cast<GLsizei>(mesh.Indic
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  // The per-instance attributes advance once per copy; their buffer and offset are set per draw
+  // and they stay off otherwise, so a plain Draw with another program reads only the mesh.
+  for (GLuint location = 2; location <= 9; ++location) glVertexAttribDivisor(location, 1);
   glBindVertexArray(0);
 }
 
@@ -34,6 +37,26 @@ GpuMesh::~GpuMesh() {
 void GpuMesh::Draw() const {
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::DrawInstances(GLuint instanceBuffer, std::size_t first, GLsizei count) const {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const std::size_t base = first * sizeof(MeshInstance);
+  auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, model) + column * sizeof(Vector4)));
+  }
+  for (GLuint column = 0; column < 3; ++column) {
+    glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, normalMatrix) + column * sizeof(Vector3)));
+  }
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+  for (GLuint location = 2; location <= 9; ++location) glEnableVertexAttribArray(location);
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, count);
+  for (GLuint location = 2; location <= 9; ++location) glDisableVertexAttribArray(location);
 }
 
 }  // namespace engine

@@ -24,6 +24,18 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
     boundsMin_ = glm::min(boundsMin_, v.position);
     boundsMax_ = glm::max(boundsMax_, v.position);
   }
+  Vector3 centre = 0.5f * (boundsMin_ + boundsMax_);
+  for (const Vertex& v : vertices_) {
+    boundsRadius_ = std::max(boundsRadius_, glm::length(v.position - centre));
+  }
+}
+
+std::shared_ptr<const Mesh> Mesh::WithCoarser(const Mesh& fine, std::shared_ptr<const Mesh> coarser,
+                                              float belowPixels) {
+  auto mesh = std::make_shared<Mesh>(fine.vertices_, fine.indices_);
+  mesh->coarser_ = std::move(coarser);
+  mesh->coarserBelowPixels_ = belowPixels;
+  return mesh;
 }
 
 // The GPU would read past the vertex buffer for an index with no vertex behind it.

@@ -28,6 +28,18 @@ class Mesh {
   // Unique for the life of the process; the renderer's upload cache is keyed by it.
   std::uint64_t Id() const { return id_; }
 
+  // The same geometry with a cheaper stand-in of the same shape, drawn in its place wherever the
+  // mesh covers fewer than belowPixels pixels across: a crowd of small pieces costs a software
+  // renderer per triangle, and at that size the extra facets do not show. The stand-in may have
+  // one of its own.
+  static std::shared_ptr<const Mesh> WithCoarser(const Mesh& fine,
+                                                 std::shared_ptr<const Mesh> coarser,
+                                                 float belowPixels);
+  const Mesh* Coarser() const { return coarser_.get(); }
+  float CoarserBelowPixels() const { return coarserBelowPixels_; }
+  // The radius of the smallest sphere around the bounds' centre that holds every vertex.
+  float BoundsRadius() const { return boundsRadius_; }
+
  private:
   void DropBrokenTriangles();
 
@@ -35,7 +47,10 @@ class Mesh {
   std::vector<std::uint32_t> indices_;
   Vector3 boundsMin_{0.0f};
   Vector3 boundsMax_{0.0f};
+  float boundsRadius_ = 0.0f;
   std::uint64_t id_;
+  std::shared_ptr<const Mesh> coarser_;
+  float coarserBelowPixels_ = 0.0f;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -50,26 +50,61 @@ Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
                    std::unique_ptr<Shader> depth)
     : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
   glGenVertexArrays(1, &emptyVertexArray_);
+  glGenBuffers(1, &instanceBuffer_);
 }
 
 Renderer::~Renderer() {
   glDeleteVertexArrays(1, &emptyVertexArray_);
+  glDeleteBuffers(1, &instanceBuffer_);
 }
 
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items,
                     const std::function<void()>& beforeResolve) {
   ++frame_;
-  std::vector<const DrawItem*> opaque;
-  std::vector<const DrawItem*> translucent;
+  const Matrix4x4 viewProjection = view.projection * view.view;
+  const Vector2Int viewport = target.Size();
+  const float viewPixels = view.projection[1][1] * 0.5f * static_cast<float>(viewport.y);
+  std::vector<Pick> opaque;
+  std::vector<Pick> translucent;
   for (const DrawItem& item : items) {
     if (!item.mesh || item.color.a <= 0.0f) continue;
-    (item.color.a < 1.0f ? translucent : opaque).push_back(&item);
+    const Mesh* mesh = DetailFor(*item.mesh, item.model, viewProjection, viewPixels);
+    (item.color.a < 1.0f ? translucent : opaque).push_back({&item, mesh});
   }
-  std::stable_sort(translucent.begin(), translucent.end(), [&](auto* a, auto* b) {
-    return DistanceSquared(*a, view.eye) > DistanceSquared(*b, view.eye);
+  std::stable_sort(translucent.begin(), translucent.end(), [&](const Pick& a, const Pick& b) {
+    return DistanceSquared(*a.item, view.eye) > DistanceSquared(*b.item, view.eye);
   });
-  bool shadows = DrawShadows(environment, opaque);
+  // Opaque pieces need no order under the depth test, so the same meshes are brought together
+  // (keeping list order among them) and each mesh is one instanced draw instead of one per object.
+  // The translucent ones keep their far-to-near order.
+  auto byMesh = [](const Pick& a, const Pick& b) { return a.mesh->Id() < b.mesh->Id(); };
+  std::stable_sort(opaque.begin(), opaque.end(), byMesh);
+  instances_.clear();
+  std::vector<Run> opaqueRuns;
+  std::vector<Run> translucentRuns;
+  AddRuns(viewProjection, opaque, true, opaqueRuns);
+  AddRuns(viewProjection, translucent, true, translucentRuns);
+  // The shadow map sees each caster at its own size in texels, so it picks its own detail; casters
+  // draw both faces, so winding does not split a mesh's draw there.
+  std::vector<Run> casters;
+  if (environment.shadowStrength > 0.0f && !shadowMapFailed_) {
+    const Matrix4x4 light = ShadowMap::LightViewProjection(environment);
+    const float mapPixels = 0.5f * static_cast<float>(ShadowMapSize(environment)) /
+                            std::max(environment.shadowRadius, 0.01f);
+    std::vector<Pick> shadowPicks;
+    shadowPicks.reserve(opaque.size());
+    for (const Pick& pick : opaque) {
+      shadowPicks.push_back(
+          {pick.item, DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels)});
+    }
+    std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
+    AddRuns(light, shadowPicks, false, casters);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+               instances_.data(), GL_STREAM_DRAW);
+  bool shadows = DrawShadows(environment, casters);
 
   target.Bind();
   glDepthMask(GL_TRUE);
@@ -81,12 +116,12 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  SetLighting(view, environment, target.Size(), shadows);
-  DrawItems(view, opaque);
+  SetLighting(view, environment, viewport, shadows);
+  DrawRuns(opaqueRuns);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawItems(view, translucent);
+  DrawRuns(translucentRuns);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CCW);
@@ -103,10 +138,46 @@ void Renderer::Clear(RenderTarget& target, Color color) {
   target.Resolve();
 }
 
-bool Renderer::DrawShadows(const RenderEnvironment& environment,
-                           std::span<const DrawItem* const> casters) {
+const Mesh* Renderer::DetailFor(const Mesh& mesh, const Matrix4x4& model,
+                                const Matrix4x4& viewProjection, float pixelsPerUnit) {
+  const Mesh* chosen = &mesh;
+  if (!chosen->Coarser()) return chosen;
+  Vector3 centre = 0.5f * (mesh.BoundsMin() + mesh.BoundsMax());
+  Vector4 clip = viewProjection * model * Vector4(centre, 1.0f);
+  float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                          glm::length(Vector3(model[2]))});
+  float across = 2.0f * mesh.BoundsRadius() * scale * pixelsPerUnit / std::max(clip.w, 1e-4f);
+  while (chosen->Coarser() && across < chosen->CoarserBelowPixels()) chosen = chosen->Coarser();
+  return chosen;
+}
+
+void Renderer::AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks,
+                       bool splitByWinding, std::vector<Run>& runs) {
+  for (const Pick& pick : picks) {
+    const DrawItem& item = *pick.item;
+    // A right-handed projection keeps counter-clockwise triangles counter-clockwise on screen and
+    // its determinant is negative; a left-handed camera or a mirrored model flips the winding.
+    bool keepsWinding = !splitByWinding || glm::determinant(viewProjection * item.model) < 0.0f;
+    MeshInstance& instance = instances_.emplace_back();
+    instance.model = item.model;
+    instance.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    instance.color = Vector4(Linear(item.color), item.color.a);
+    if (!runs.empty() && runs.back().mesh == pick.mesh &&
+        runs.back().keepsWinding == keepsWinding) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({pick.mesh, instances_.size() - 1, 1, keepsWinding});
+    }
+  }
+}
+
+int Renderer::ShadowMapSize(const RenderEnvironment& environment) {
+  return std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
+}
+
+bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters) {
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
-  int size = std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
+  int size = ShadowMapSize(environment);
   if (!shadowMap_ || shadowMap_->Size() != size) {
     shadowMap_ = ShadowMap::Create(size);
     // A refused map is not asked for again every frame; the picture goes on without shadows.
@@ -122,10 +193,8 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment,
   glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
   depth_->Use();
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
-  for (const DrawItem* item : casters) {
-    depth_->Set("uModel", item->model);
-    Upload(*item->mesh).Draw();
-  }
+  for (const Run& run : casters)
+    Upload(*run.mesh).DrawInstances(instanceBuffer_, run.first, run.count);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
@@ -175,18 +244,10 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
                                  std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
 }
 
-void Renderer::DrawItems(const RenderView& view, std::span<const DrawItem* const> items) {
-  Matrix4x4 viewProjection = view.projection * view.view;
-  for (const DrawItem* item : items) {
-    // A right-handed projection keeps counter-clockwise triangles counter-clockwise on screen and
-    // its determinant is negative; a left-handed camera or a mirrored model flips the winding.
-    bool keepsWinding = glm::determinant(viewProjection * item->model) < 0.0f;
-    glFrontFace(keepsWinding ? GL_CCW : GL_CW);
-    lit_->Set("uModel", item->model);
-    lit_->Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item->model))));
-    Vector3 color = Linear(item->color);
-    lit_->Set("uColor", Vector4(color, item->color.a));
-    Upload(*item->mesh).Draw();
+void Renderer::DrawRuns(std::span<const Run> runs) {
+  for (const Run& run : runs) {
+    glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
+    Upload(*run.mesh).DrawInstances(instanceBuffer_, run.first, run.count);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/draw_item.h"
 #include "engine/render/gpu_mesh.h"
@@ -54,13 +55,36 @@ class Renderer {
     std::uint64_t lastFrame = 0;
   };
 
+  // Consecutive instances of one mesh in the frame's instance buffer, drawn with one call.
+  struct Run {
+    const Mesh* mesh = nullptr;
+    std::size_t first = 0;
+    GLsizei count = 0;
+    bool keepsWinding = true;
+  };
+
+  // An item with the mesh chosen for its size in one pass.
+  struct Pick {
+    const DrawItem* item = nullptr;
+    const Mesh* mesh = nullptr;
+  };
+
   Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  // The mesh or the coarsest stand-in still fine enough for the object's size on screen;
+  // pixelsPerUnit is how many pixels one world unit covers at clip w = 1.
+  static const Mesh* DetailFor(const Mesh& mesh, const Matrix4x4& model,
+                               const Matrix4x4& viewProjection, float pixelsPerUnit);
+  static int ShadowMapSize(const RenderEnvironment& environment);
+  // Appends the picks to the frame's instances, one run per stretch of the same mesh (and winding,
+  // when split by it).
+  void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,
+               std::vector<Run>& runs);
   // False when shadows are off or the map cannot be made.
-  bool DrawShadows(const RenderEnvironment& environment, std::span<const DrawItem* const> casters);
+  bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters);
   void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
                    Vector2Int viewport, bool shadows);
-  void DrawItems(const RenderView& view, std::span<const DrawItem* const> items);
+  void DrawRuns(std::span<const Run> runs);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
 
@@ -71,6 +95,8 @@ class Renderer {
   std::unique_ptr<FxRenderer> effects_;
   bool shadowMapFailed_ = false;
   GLuint emptyVertexArray_ = 0;
+  GLuint instanceBuffer_ = 0;
+  std::vector<MeshInstance> instances_;
   std::unordered_map<std::uint64_t, CachedMesh> meshes_;
   std::uint64_t frame_ = 0;
 };

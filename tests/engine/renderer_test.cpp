@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -156,6 +157,57 @@ TEST_F(RendererTest, TranslucentItemsBlendOverOpaqueOnesAndInvisibleOnesAreSkipp
   Image alone = Draw(ForwardView(), sky, {{box.get(), far, {0, 1, 0, 1}}});
   EXPECT_EQ(withInvisible.Pixel(SIDE / 2, SIDE / 2), alone.Pixel(SIDE / 2, SIDE / 2));
   EXPECT_GT(alone.Pixel(SIDE / 2, SIDE / 2).g, 60);
+}
+
+// Copies of one mesh are drawn together; each must keep its own place, colour and facing, including
+// a mirrored one between them and one listed after another mesh.
+TEST_F(RendererTest, CopiesOfOneMeshEachKeepTheirOwnPlaceColourAndFacing) {
+  MeshPtr quad = MeshFactory::Quad({1, 1});
+  MeshPtr box = MeshFactory::Box({0.5f, 0.5f, 0.5f});
+  auto at = [](float x, float y, float mirror) {
+    Matrix4x4 model = glm::translate(Matrix4x4(1.0f), Vector3(x, y, 5));
+    model = glm::rotate(model, glm::radians(-90.0f), Vector3(1, 0, 0));
+    return glm::scale(model, Vector3(mirror, 1, 1));
+  };
+  Image image =
+      Draw(ForwardView(), PlainSky({0, 0, 0, 1}),
+           {{quad.get(), at(-1.5f, 0, 1), {1, 0, 0, 1}},
+            {quad.get(), at(0, 0, -1), {0, 1, 0, 1}},
+            {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 5)), {1, 1, 1, 1}},
+            {quad.get(), at(1.5f, 0, 1), {0, 0, 1, 1}}});
+  // At 5 units with a 60 degree lens the picture is 2 * 5 * tan(30 degrees) units across.
+  const float pixelsPerUnit = SIDE / (10.0f * std::tan(glm::radians(30.0f)));
+  auto px = [&](float x) {
+    return image.Pixel(static_cast<int>(SIDE / 2 + x * pixelsPerUnit), SIDE / 2);
+  };
+  EXPECT_GT(px(-1.5f).r, 100);
+  EXPECT_LT(px(-1.5f).g + px(-1.5f).b, 40);
+  EXPECT_GT(px(0).g, 100);
+  EXPECT_LT(px(0).r + px(0).b, 40);
+  EXPECT_GT(px(1.5f).b, 100);
+  EXPECT_LT(px(1.5f).r + px(1.5f).g, 40);
+}
+
+// A stand-in (here deliberately a different shape) replaces its mesh only below its size on
+// screen: a sphere leaves the corners of its square empty, a box fills them.
+TEST_F(RendererTest, AStandInIsDrawnOnlyWhereTheMeshIsSmallerThanItsThreshold) {
+  struct Case {
+    const char* name;
+    float belowPixels;
+    bool cornerFilled;
+  };
+  for (const Case& c : {Case{"sphere large enough for its own detail", 4.0f, false},
+                        Case{"stand-in below the threshold", 1000.0f, true}}) {
+    MeshPtr sphere = MeshFactory::Sphere(1.0f, 24, 16);
+    MeshPtr shown = Mesh::WithCoarser(*sphere, MeshFactory::Box({2, 2, 2}), c.belowPixels);
+    // The sphere spans about 37 pixels; a point near its square's corner lies outside it.
+    Image image =
+        Draw(ForwardView(), PlainSky({0, 0, 0, 1}),
+             {{shown.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 3)), {1, 1, 1, 1}}});
+    Color32 corner = image.Pixel(SIDE / 2 + 16, SIDE / 2 + 16);
+    EXPECT_EQ(corner.r > 60, c.cornerFilled) << c.name;
+    EXPECT_GT(image.Pixel(SIDE / 2, SIDE / 2).r, 60) << c.name;
+  }
 }
 
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
