@@ -89,14 +89,24 @@ MeshPtr HeroModelKit::UnitGem() {
 MeshPtr HeroModelKit::CapsuleMesh(float diameter, float length) {
   static std::map<std::pair<int, int>, MeshPtr> cache;
   MeshPtr& mesh = cache[Key(diameter, length)];
-  if (!mesh) mesh = MeshFactory::Capsule(diameter * 0.5f, std::max(length, diameter), 10);
+  if (!mesh) {
+    float height = std::max(length, diameter);
+    MeshPtr small = MeshFactory::Capsule(diameter * 0.5f, height, 6);
+    MeshPtr medium =
+        engine::Mesh::WithCoarser(*MeshFactory::Capsule(diameter * 0.5f, height, 8), small, 10.0f);
+    mesh = engine::Mesh::WithCoarser(*MeshFactory::Capsule(diameter * 0.5f, height, 10), medium,
+                                     16.0f);
+  }
   return mesh;
 }
 
 MeshPtr HeroModelKit::TorusMesh(float radius, float thickness) {
   static std::map<std::pair<int, int>, MeshPtr> cache;
   MeshPtr& mesh = cache[Key(radius, thickness)];
-  if (!mesh) mesh = MeshFactory::Torus(radius, thickness * 0.5f, 20, 6);
+  if (!mesh) {
+    mesh = engine::Mesh::WithCoarser(*MeshFactory::Torus(radius, thickness * 0.5f, 20, 6),
+                                     MeshFactory::Torus(radius, thickness * 0.5f, 12, 4), 16.0f);
+  }
   return mesh;
 }
 

@@ -42,7 +42,7 @@ void main() {
 
 // Colours arrive linear; lighting is done in linear light and written back as sRGB. The diffuse
 // term wraps a little past the terminator so faces turned from the sun keep some shape. Sun light
-// is looked up in the shadow map with a 3 x 3 filter for soft edges.
+// is looked up in the shadow map with a small tent filter for soft edges.
 const char* BuiltinShaders::LitFragment() {
   return R"(#version 300 es
 precision highp float;
@@ -73,13 +73,15 @@ float SunVisibility() {
   if (any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0) {
     return 1.0;
   }
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - DEPTH_BIAS));
-    }
-  }
-  return mix(1.0, lit / 9.0, uShadowStrength);
+  // Four compared lookups half a texel apart each blend a 2 x 2 block, together a tent over 3 x 3
+  // texels: nearly the softness of nine lookups at under half the texture reads.
+  float z = p.z - DEPTH_BIAS;
+  vec2 d = 0.5 * uShadowTexel;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z));
+  return mix(1.0, lit * 0.25, uShadowStrength);
 }
 void main() {
   vec3 n = normalize(vNormal);

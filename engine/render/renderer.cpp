@@ -90,7 +90,9 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   std::vector<Run> casters;
   if (environment.shadowStrength > 0.0f && !shadowMapFailed_) {
     const Matrix4x4 light = ShadowMap::LightViewProjection(environment);
-    const float mapPixels = 0.5f * static_cast<float>(ShadowMapSize(environment)) /
+    // The filter blurs the map over about two texels, so a caster's outline may be coarser there
+    // than on screen: detail is chosen as if the map had half its texels.
+    const float mapPixels = 0.25f * static_cast<float>(ShadowMapSize(environment)) /
                             std::max(environment.shadowRadius, 0.01f);
     std::vector<Pick> shadowPicks;
     shadowPicks.reserve(opaque.size());
