@@ -34,6 +34,7 @@ constexpr int STEPS = 40;
 constexpr unsigned GAME_SEED = 5;
 // About two minutes of polling at most for the uninterrupted run.
 constexpr int MAX_REFERENCE_POLLS = 120'000;
+constexpr int AIMED_PERCENT = 80;
 
 struct Army {
   std::int64_t coin = 0;
@@ -152,19 +153,21 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
   int status = 0;
   // When the first step was acknowledged: the kills fall between it and the end, where the saves
   // are, rather than in the start-up.
-  std::optional<std::chrono::steady_clock::duration> firstAck;
+  std::optional<std::chrono::steady_clock::duration> firstAck, lastAck;
+  const fs::path lastDump = reference / fmt::format("ack-{:03}.json", STEPS - 1);
   for (int polls = 0; pid && polls < MAX_REFERENCE_POLLS; ++polls) {
     if (::waitpid(*pid, &status, WNOHANG) == *pid) break;
     if (!firstAck && fs::exists(reference / "ack-000.json")) {
       firstAck = std::chrono::steady_clock::now() - started;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!lastAck && fs::exists(lastDump)) lastAck = std::chrono::steady_clock::now() - started;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !firstAck) {
     std::fprintf(stderr, "game trials: the reference run did not play to its end\n");
     return -1;
   }
-  const auto length = std::chrono::steady_clock::now() - started;
+  const auto length = lastAck.value_or(std::chrono::steady_clock::now() - started);
   // The states after each step, as the uninterrupted run went through them. The store starts as
   // planted, which is the state before the first step.
   std::vector<Army> states;
@@ -181,9 +184,11 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
 
   std::mt19937 random(seed);
   using us = std::chrono::microseconds;
-  std::uniform_int_distribution<long long> moment(
-      std::chrono::duration_cast<us>(*firstAck).count() / 2,
-      std::chrono::duration_cast<us>(length).count());
+  // A little before the first acknowledgement to a little after the last.
+  const long long first = std::chrono::duration_cast<us>(*firstAck).count();
+  const long long last = std::chrono::duration_cast<us>(length).count();
+  std::uniform_int_distribution<long long> moment(first * 9 / 10, last + (last - first) / 10);
+  std::uniform_int_distribution<int> aim(0, 99), step(0, STEPS - 2), after(0, 2000);
   int lost = 0, midway = 0;
   const fs::path trial = dir / "trial";
   for (int t = 0; t < trials; ++t) {
@@ -193,7 +198,18 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
     PlantProfile(trial / "data");
     pid = StartGame(gameExe, trial);
     if (!pid) return -1;
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    // Most kills are aimed at a step: once its acknowledgement shows, a moment later. The steps
+    // run in a burst of a few milliseconds, which a kill timed from the start alone rarely hits.
+    if (aim(random) < AIMED_PERCENT) {
+      const fs::path target = trial / fmt::format("ack-{:03}.json", step(random));
+      for (int polls = 0; polls < MAX_REFERENCE_POLLS && !fs::exists(target); ++polls) {
+        if (::waitpid(*pid, &status, WNOHANG) == *pid) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(after(random)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    }
     ::kill(*pid, SIGKILL);
     ::waitpid(*pid, &status, 0);
     // The last whole acknowledgement; a dump cut off by the kill acknowledges nothing.
