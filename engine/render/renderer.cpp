@@ -85,8 +85,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   std::vector<Run> translucentRuns;
   AddRuns(viewProjection, opaque, true, opaqueRuns);
   AddRuns(viewProjection, translucent, true, translucentRuns);
-  // The shadow map sees each caster at its own size in texels, so it picks its own detail; casters
-  // draw both faces, so winding does not split a mesh's draw there.
+  // The shadow map sees each caster at its own size in texels, so it picks its own detail.
   std::vector<Run> casters;
   if (environment.shadowStrength > 0.0f && !shadowMapFailed_) {
     const Matrix4x4 light = ShadowMap::LightViewProjection(environment);
@@ -101,7 +100,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
           {pick.item, DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels)});
     }
     std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
-    AddRuns(light, shadowPicks, false, casters);
+    AddRuns(light, shadowPicks, true, casters);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
@@ -189,14 +188,19 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   shadowMap_->BeginDrawing();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // Both sides cast, so open meshes such as quads shade what lies under them.
-  glDisable(GL_CULL_FACE);
+  // The depth kept is the nearest to the sun, which for a closed mesh is a face turned to it, so
+  // the faces turned away are skipped: half the triangles to fill. A one-sided quad casts when its
+  // front is lit, as it shows when seen from the sun.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
   depth_->Use();
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
-  for (const Run& run : casters)
+  for (const Run& run : casters) {
+    glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
     Upload(*run.mesh).DrawInstances(instanceBuffer_, run.first, run.count);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
