@@ -16,8 +16,9 @@ std::filesystem::path InstalledDir() {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   std::filesystem::path dir = exe.parent_path().parent_path() / MF_INSTALLED_DATA_DIR;
-  return std::filesystem::is_regular_file(dir / AssetLocator::UNITS_FILE, ec) ? dir
-                                                                               : std::filesystem::path();
+  return std::filesystem::is_regular_file(dir / AssetLocator::UNITS_FILE, ec)
+             ? dir
+             : std::filesystem::path();
 }
 
 std::filesystem::path BesideExecutable() {

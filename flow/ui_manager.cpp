@@ -28,135 +28,115 @@ namespace {
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color CLEAR_WHITE{1, 1, 1, 0};
 
-void SetShown(engine::GameObject *object, bool shown) {
-  if (object && object->activeSelf() != shown)
-    object->SetActive(shown);
+void SetShown(engine::GameObject* object, bool shown) {
+  if (object && object->activeSelf() != shown) object->SetActive(shown);
 }
 
 template <typename T>
-void SetShown(const engine::Ref<T> &component, bool shown) {
-  if (T *c = component.Get())
-    SetShown(&c->gameObject(), shown);
+void SetShown(const engine::Ref<T>& component, bool shown) {
+  if (T* c = component.Get()) SetShown(&c->gameObject(), shown);
 }
 
-void SetText(const engine::Ref<engine::Text> &label, std::string text) {
-  if (engine::Text *t = label.Get())
-    t->text = std::move(text);
+void SetText(const engine::Ref<engine::Text>& label, std::string text) {
+  if (engine::Text* t = label.Get()) t->text = std::move(text);
 }
 
-const char *KindName(MonsterType type) {
+const char* KindName(MonsterType type) {
   return type == MonsterType::Melee ? "Melee" : "Ranged";
 }
 
-std::vector<Parameter> AdsCompletedParameters(const std::string &why) {
+std::vector<Parameter> AdsCompletedParameters(const std::string& why) {
   const int level = GameManager::I() ? GameManager::I()->Level() : 0;
   return {Parameter("level", level), Parameter("why", why)};
 }
 
 // The no-video toast is the one failure the player sees.
 bool ShowRewardedAd(std::function<void()> onComplete) {
-  AdsManager *ads = AdsManager::I();
-  if (ads && ads->ShowRewardedAd(std::move(onComplete)))
-    return true;
-  if (UIManager *ui = UIManager::I())
-    ui->ShowToastText(UIManager::NO_VIDEO_TEXT);
+  AdsManager* ads = AdsManager::I();
+  if (ads && ads->ShowRewardedAd(std::move(onComplete))) return true;
+  if (UIManager* ui = UIManager::I()) ui->ShowToastText(UIManager::NO_VIDEO_TEXT);
   return false;
 }
 
-} // namespace
+}  // namespace
 
 void UIManager::Start() {
-  if (engine::Camera *camera = engine::Camera::main()) {
-    const engine::Transform &transform = camera->transform();
+  if (engine::Camera* camera = engine::Camera::main()) {
+    const engine::Transform& transform = camera->transform();
     camStartPos = transform.position();
     const Vector3 euler = transform.eulerAngles();
-    camStartRot = {Utils::Clamp0360(euler.x), Utils::Clamp0360(euler.y),
-                   Utils::Clamp0360(euler.z)};
+    camStartRot = {Utils::Clamp0360(euler.x), Utils::Clamp0360(euler.y), Utils::Clamp0360(euler.z)};
   } else {
     engine::Log::Warning("no main camera; the fight camera move is left out");
   }
-  if (engine::GameObject *box = coinContainer.Get())
-    coinRestScale = box->transform().localScale();
+  if (engine::GameObject* box = coinContainer.Get()) coinRestScale = box->transform().localScale();
   SetCoin();
 }
 
 void UIManager::SetCoin() {
-  const UserData &profile = UserData::Cache();
+  const UserData& profile = UserData::Cache();
   SetText(coinText, Utils::NumberToKMB(profile.coin));
   SetRangedCost();
   SetMeleeCost();
-  SetText(inGameRewardText,
-          "+" + Utils::NumberToKMB(UserData::Cache().GetInGameReward()));
+  SetText(inGameRewardText, "+" + Utils::NumberToKMB(UserData::Cache().GetInGameReward()));
 }
 
 void UIManager::SetMeleeCost() {
-  SetCost(MonsterType::Melee,
-          {&meleeCoinIcon, &meleeVideoIcon, &meleeCostText, &buyMaxMeleeButton,
-           &buyMaxMeleeCost, &buyMaxMeleeAvatar});
+  SetCost(MonsterType::Melee, {&meleeCoinIcon, &meleeVideoIcon, &meleeCostText, &buyMaxMeleeButton,
+                               &buyMaxMeleeCost, &buyMaxMeleeAvatar});
 }
 
 void UIManager::SetRangedCost() {
-  SetCost(MonsterType::Ranged,
-          {&rangedCoinIcon, &rangedVideoIcon, &rangedCostText,
-           &buyMaxRangedButton, &buyMaxRangedCost, &buyMaxRangedAvatar});
+  SetCost(MonsterType::Ranged, {&rangedCoinIcon, &rangedVideoIcon, &rangedCostText,
+                                &buyMaxRangedButton, &buyMaxRangedCost, &buyMaxRangedAvatar});
 }
 
-std::int32_t UIManager::BuyMaxLevel(const UserData &profile, MonsterType type,
+std::int32_t UIManager::BuyMaxLevel(const UserData& profile, MonsterType type,
                                     std::int32_t pictureCount) {
   std::int32_t level = AUTO_BUY_LEVEL;
-  while (level < pictureCount && profile.coin >= profile.CalCost(type, level))
-    ++level;
+  while (level < pictureCount && profile.coin >= profile.CalCost(type, level)) ++level;
   const std::int32_t maxLevel = level - 1;
   return maxLevel < AUTO_BUY_LEVEL ? -1 : maxLevel;
 }
 
-void UIManager::SetCost(MonsterType type, const ShopParts &parts) {
-  const UserData &profile = UserData::Cache();
+void UIManager::SetCost(MonsterType type, const ShopParts& parts) {
+  const UserData& profile = UserData::Cache();
   const std::int64_t price = profile.CalCost(type);
   const bool affordable = profile.coin >= price;
   SetShown(*parts.coinIcon, affordable);
   SetShown(*parts.videoIcon, !affordable);
   SetText(*parts.costText, affordable ? Utils::NumberToKMB(price) : "FREE");
 
-  const GameManager *game = GameManager::I();
+  const GameManager* game = GameManager::I();
   const auto pictureCount =
-      game ? static_cast<std::int32_t>(
-                 game->monsterResource.Avatars(type).size())
-           : 0;
+      game ? static_cast<std::int32_t>(game->monsterResource.Avatars(type).size()) : 0;
   const std::int32_t maxLevel = BuyMaxLevel(profile, type, pictureCount);
-  engine::Button *button = parts.buyMaxButton->Get();
+  engine::Button* button = parts.buyMaxButton->Get();
   if (maxLevel < 0) {
     SetShown(*parts.buyMaxButton, false);
     return;
   }
   SetShown(*parts.buyMaxButton, true);
-  SetText(*parts.buyMaxCost,
-          Utils::NumberToKMB(profile.CalCost(type, maxLevel)));
-  if (engine::UIImage *avatar = parts.buyMaxAvatar->Get())
-    avatar->sprite = Avatar(type, maxLevel);
-  if (!button)
-    return;
+  SetText(*parts.buyMaxCost, Utils::NumberToKMB(profile.CalCost(type, maxLevel)));
+  if (engine::UIImage* avatar = parts.buyMaxAvatar->Get()) avatar->sprite = Avatar(type, maxLevel);
+  if (!button) return;
   button->RemoveAllListeners();
   button->AddListener([type, maxLevel] {
     AudioManager::PlayClick();
-    if (UIManager *ui = UIManager::I())
-      ui->OnSpawnClick(type, maxLevel);
+    if (UIManager* ui = UIManager::I()) ui->OnSpawnClick(type, maxLevel);
   });
 }
 
 engine::TexturePtr UIManager::Avatar(MonsterType type, std::int32_t level) {
-  const GameManager *game = GameManager::I();
-  if (!game)
-    return nullptr;
-  const std::string path =
-      game->monsterResource.AvatarPath(type, level).string();
+  const GameManager* game = GameManager::I();
+  if (!game) return nullptr;
+  const std::string path = game->monsterResource.AvatarPath(type, level).string();
   auto found = avatarCache.find(path);
   if (found == avatarCache.end()) {
     engine::TexturePtr picture = engine::Texture::Load(path);
     // Portraits are written by the capture tool; until it has run, a star
     // stands for the hero.
-    if (!picture)
-      picture = engine::IconFactory::Star();
+    if (!picture) picture = engine::IconFactory::Star();
     found = avatarCache.emplace(path, std::move(picture)).first;
   }
   return found->second;
@@ -184,21 +164,17 @@ void UIManager::OnSpawnClick(MonsterType type, std::int32_t level) {
     SetCoin();
     return;
   }
-  if (level != 0)
-    return;
+  if (level != 0) return;
   engine::Ref<UIManager> self(this);
   ShowRewardedAd([self, type, profile] {
-    if (UIManager *ui = self.Get())
-      ui->OnRewardVideoCompleted(type, profile);
+    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted(type, profile);
   });
 }
 
-bool UIManager::SpawnMonster(MonsterType type, UserData &userData,
-                             std::int32_t level) {
-  GameManager *game = GameManager::I();
-  Monster *unit = game ? game->SpawnMonster(type, level) : nullptr;
-  if (!unit)
-    return false;
+bool UIManager::SpawnMonster(MonsterType type, UserData& userData, std::int32_t level) {
+  GameManager* game = GameManager::I();
+  Monster* unit = game ? game->SpawnMonster(type, level) : nullptr;
+  if (!unit) return false;
   userData.units.push_back(MonsterIngameData::FromMonster(*unit));
   userData.Save();
   return true;
@@ -206,16 +182,14 @@ bool UIManager::SpawnMonster(MonsterType type, UserData &userData,
 
 void UIManager::OnRewardVideoCompleted(MonsterType type, UserData userData) {
   SpawnMonster(type, userData, 0);
-  AnalyticsManager::LogEvent(
-      "ads_completed",
-      AdsCompletedParameters(std::string("Add") + KindName(type)));
+  AnalyticsManager::LogEvent("ads_completed",
+                             AdsCompletedParameters(std::string("Add") + KindName(type)));
 }
 
 void UIManager::ShowInGameRewardVideo() {
   engine::Ref<UIManager> self(this);
   ShowRewardedAd([self] {
-    if (UIManager *ui = self.Get())
-      ui->OnRewardVideoCompleted();
+    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted();
   });
 }
 
@@ -226,81 +200,69 @@ void UIManager::OnRewardVideoCompleted() {
   profile.Save();
   SetCoin();
   TweenCoin(profile.coin - amount, profile.coin);
-  AnalyticsManager::LogEvent("ads_completed",
-                             AdsCompletedParameters("InGameButton"));
+  AnalyticsManager::LogEvent("ads_completed", AdsCompletedParameters("InGameButton"));
 }
 
 void UIManager::StartFight() {
   AudioManager::PlayClick();
   SetShown(bot.Get(), false);
-  if (GameManager *game = GameManager::I())
-    game->StartFight();
+  if (GameManager* game = GameManager::I()) game->StartFight();
   MoveCamera(true);
-  if (BattyReward *batty = BattyReward::I())
-    batty->StopBattyGO();
+  if (BattyReward* batty = BattyReward::I()) batty->StopBattyGO();
 }
 
 void UIManager::MoveCamera(bool fight) {
-  engine::Camera *camera = engine::Camera::main();
-  if (!camera)
-    return;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
   const Vector3 position = fight ? camStartPos + camOffsetPos : camStartPos;
   const Vector3 euler = fight ? camStartRot + camOffsetRot : camStartRot;
   // A move still running towards the other pose would fight this one for the
   // camera.
   cameraMove.Kill();
   cameraTurn.Kill();
-  engine::Transform &transform = camera->transform();
+  engine::Transform& transform = camera->transform();
   cameraMove = engine::Tween::Move(transform, position, CAMERA_MOVE_TIME);
-  cameraTurn = engine::Tween::Rotate(transform, engine::Transform::Euler(euler),
-                                     CAMERA_MOVE_TIME);
+  cameraTurn = engine::Tween::Rotate(transform, engine::Transform::Euler(euler), CAMERA_MOVE_TIME);
 }
 
 void UIManager::ShowEndgamePopup(bool isWin) {
-  if (EndGamePopup *popup = endGamePopup.Get())
-    popup->Show(isWin);
+  if (EndGamePopup* popup = endGamePopup.Get()) popup->Show(isWin);
   MoveCamera(false);
 }
 
-void UIManager::SetLevelText(const std::string &text) {
+void UIManager::SetLevelText(const std::string& text) {
   SetText(levelText, text);
 }
 
-void UIManager::SetBotUI(bool active) { SetShown(bot.Get(), active); }
+void UIManager::SetBotUI(bool active) {
+  SetShown(bot.Get(), active);
+}
 
 void UIManager::TweenCoin(std::int64_t from, std::int64_t to) {
-  if (AudioManager *audio = AudioManager::I())
-    AudioManager::PlaySound(audio->reward);
-  if (engine::Text *label = coinText.Get()) {
+  if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->reward);
+  if (engine::Text* label = coinText.Get()) {
     engine::Ref<engine::Text> target(label);
-    engine::Tween::Number(*label, from, to, COIN_COUNT_TIME,
-                          [target](std::int64_t r) {
-                            if (engine::Text *t = target.Get())
-                              t->text = Utils::NumberToKMB(r);
-                          });
+    engine::Tween::Number(*label, from, to, COIN_COUNT_TIME, [target](std::int64_t r) {
+      if (engine::Text* t = target.Get()) t->text = Utils::NumberToKMB(r);
+    });
   }
-  engine::GameObject *box = coinContainer.Get();
-  if (!box)
-    return;
-  engine::Transform &transform = box->transform();
+  engine::GameObject* box = coinContainer.Get();
+  if (!box) return;
+  engine::Transform& transform = box->transform();
   // Measured from the box's resting size: a count-up that starts while another
   // still swells the box would otherwise leave it bigger for good.
   coinSwell.Kill();
   coinShrink.Kill();
   const Vector3 s = coinRestScale;
-  coinSwell =
-      engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME);
-  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME)
-                   .SetDelay(COIN_SHRINK_DELAY);
+  coinSwell = engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME);
+  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME).SetDelay(COIN_SHRINK_DELAY);
 }
 
-void UIManager::ShowToastText(const std::string &text) {
-  engine::Text *toast = toastText.Get();
-  if (!toast)
-    return;
-  if (toastTextTween.IsActive())
-    toastTextTween.Kill(false);
-  engine::GameObject &object = toast->gameObject();
+void UIManager::ShowToastText(const std::string& text) {
+  engine::Text* toast = toastText.Get();
+  if (!toast) return;
+  if (toastTextTween.IsActive()) toastTextTween.Kill(false);
+  engine::GameObject& object = toast->gameObject();
   SetShown(&object, true);
   object.SetAsLastSibling();
   toast->text = text;
@@ -310,8 +272,7 @@ void UIManager::ShowToastText(const std::string &text) {
   engine::Ref<engine::GameObject> shown(&object);
   toastTextTween = engine::Tween::NewSequence(toast);
   toastTextTween.Append(engine::Tween::Tint(*toast, WHITE, TOAST_TEXT_ANIM))
-      .Insert(0.0f, engine::Tween::LocalMoveY(toast->transform(), TOAST_END_Y,
-                                              TOAST_RISE_TIME)
+      .Insert(0.0f, engine::Tween::LocalMoveY(toast->transform(), TOAST_END_Y, TOAST_RISE_TIME)
                         .SetEase(engine::Ease::OutQuad))
       .OnComplete([shown] { SetShown(shown.Get(), false); });
 }

@@ -23,12 +23,12 @@ class Button;
 class GameObject;
 class Text;
 class UIImage;
-} // namespace engine
+}  // namespace engine
 
 class EndGamePopup;
 
 class UIManager : public Kandor::Singleton<UIManager> {
-public:
+ public:
   static constexpr float TOAST_TEXT_ANIM = 0.3f;
   static constexpr std::int32_t AUTO_BUY_LEVEL = 4;
   static constexpr float TOAST_START_Y = -900.0f;
@@ -39,7 +39,7 @@ public:
   static constexpr float COIN_SWELL = 0.2f;
   static constexpr float COIN_SWELL_TIME = 0.2f;
   static constexpr float COIN_SHRINK_DELAY = 1.0f;
-  static constexpr const char *NO_VIDEO_TEXT = "REWARD VIDEO NOT AVAILABLE";
+  static constexpr const char* NO_VIDEO_TEXT = "REWARD VIDEO NOT AVAILABLE";
 
   engine::Ref<engine::Text> levelText;
   engine::Ref<engine::Text> coinText;
@@ -79,40 +79,40 @@ public:
   void ShowInGameRewardVideo();
 
   void ShowEndgamePopup(bool isWin);
-  void SetLevelText(const std::string &text);
+  void SetLevelText(const std::string& text);
   void SetCoin();
   void TweenCoin(std::int64_t from, std::int64_t to);
-  void ShowToastText(const std::string &text);
+  void ShowToastText(const std::string& text);
   void SetBotUI(bool active);
   void CheckAndShowTutorial();
 
   // The highest level the buy-max button of a kind offers for that many coins,
   // or -1 when it is hidden (level AUTO_BUY_LEVEL not affordable, or a picture
   // array too short).
-  static std::int32_t BuyMaxLevel(const UserData &profile, MonsterType type,
+  static std::int32_t BuyMaxLevel(const UserData& profile, MonsterType type,
                                   std::int32_t pictureCount);
 
-protected:
+ protected:
   void Start() override;
 
-private:
+ private:
   // The parts one cost procedure writes, for one kind.
   struct ShopParts {
-    engine::Ref<engine::UIImage> *coinIcon;
-    engine::Ref<engine::UIImage> *videoIcon;
-    engine::Ref<engine::Text> *costText;
-    engine::Ref<engine::Button> *buyMaxButton;
-    engine::Ref<engine::Text> *buyMaxCost;
-    engine::Ref<engine::UIImage> *buyMaxAvatar;
+    engine::Ref<engine::UIImage>* coinIcon;
+    engine::Ref<engine::UIImage>* videoIcon;
+    engine::Ref<engine::Text>* costText;
+    engine::Ref<engine::Button>* buyMaxButton;
+    engine::Ref<engine::Text>* buyMaxCost;
+    engine::Ref<engine::UIImage>* buyMaxAvatar;
   };
 
   void OnSpawnClick(MonsterType type, std::int32_t level);
-  bool SpawnMonster(MonsterType type, UserData &userData, std::int32_t level);
+  bool SpawnMonster(MonsterType type, UserData& userData, std::int32_t level);
   void OnRewardVideoCompleted(MonsterType type, UserData userData);
   void OnRewardVideoCompleted();
   void SetMeleeCost();
   void SetRangedCost();
-  void SetCost(MonsterType type, const ShopParts &parts);
+  void SetCost(MonsterType type, const ShopParts& parts);
   void MoveCamera(bool fight);
   engine::TexturePtr Avatar(MonsterType type, std::int32_t level);
   engine::Task TutorialStepTask();

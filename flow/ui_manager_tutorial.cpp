@@ -14,31 +14,28 @@ namespace {
 
 // The army is exactly `count` units, every one of level 0.
 bool ArmyIsFresh(std::size_t count) {
-  const std::vector<MonsterIngameData> &units = UserData::Cache().units;
+  const std::vector<MonsterIngameData>& units = UserData::Cache().units;
   return units.size() == count &&
-         std::all_of(
-             units.begin(), units.end(),
-             [](const MonsterIngameData &unit) { return unit.level == 0; });
+         std::all_of(units.begin(), units.end(),
+                     [](const MonsterIngameData& unit) { return unit.level == 0; });
 }
 
-void SetShown(engine::GameObject *object, bool shown) {
-  if (object && object->activeSelf() != shown)
-    object->SetActive(shown);
+void SetShown(engine::GameObject* object, bool shown) {
+  if (object && object->activeSelf() != shown) object->SetActive(shown);
 }
 
-engine::GameObject *ObjectOf(const engine::Ref<engine::Button> &button) {
-  engine::Button *b = button.Get();
+engine::GameObject* ObjectOf(const engine::Ref<engine::Button>& button) {
+  engine::Button* b = button.Get();
   return b ? &b->gameObject() : nullptr;
 }
 
 // The hand points where the button sits on the canvas; a UI element's transform
 // position holds no anchors, so the canvas position of the pivot is what
 // matches.
-void PointHandAt(engine::GameObject *hand, engine::GameObject *target) {
-  if (!hand || !target)
-    return;
-  auto *handRect = hand->GetComponent<engine::RectTransform>();
-  auto *targetRect = target->GetComponent<engine::RectTransform>();
+void PointHandAt(engine::GameObject* hand, engine::GameObject* target) {
+  if (!hand || !target) return;
+  auto* handRect = hand->GetComponent<engine::RectTransform>();
+  auto* targetRect = target->GetComponent<engine::RectTransform>();
   if (handRect && targetRect) {
     handRect->SetPivotCanvasPosition(targetRect->PivotCanvasPosition());
   } else {
@@ -46,21 +43,19 @@ void PointHandAt(engine::GameObject *hand, engine::GameObject *target) {
   }
 }
 
-} // namespace
+}  // namespace
 
 void UIManager::CheckAndShowTutorial() {
-  const GameManager *game = GameManager::I();
-  if (!game || game->Level() > 1)
-    return;
+  const GameManager* game = GameManager::I();
+  if (!game || game->Level() > 1) return;
   // A set-up of level 1 during a tutorial (a restart) starts it over rather
   // than running two.
-  if (tutorialTask)
-    StopCoroutine(tutorialTask);
+  if (tutorialTask) StopCoroutine(tutorialTask);
   tutorialTask = StartCoroutine(TutorialStepTask());
 }
 
 engine::Task UIManager::TutorialStepTask() {
-  engine::GameObject *hand = clickHandTutorial.Get();
+  engine::GameObject* hand = clickHandTutorial.Get();
   SetShown(topUI.Get(), false);
   Grabber::lockMove = true;
   SetShown(ObjectOf(meleeBtn), true);
@@ -86,7 +81,7 @@ engine::Task UIManager::TutorialStepTask() {
   SetShown(clickHandTutorial.Get(), true);
   PointHandAt(clickHandTutorial.Get(), ObjectOf(startFightBtn));
   co_await engine::WaitUntil([] {
-    const GameManager *game = GameManager::I();
+    const GameManager* game = GameManager::I();
     return game && game->Stage() == GameStage::Fight;
   });
 

@@ -1,8 +1,8 @@
 // PNG files through SDL2_image: writing screenshots and captured pictures, reading them back.
 #pragma once
 
-#include <filesystem>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
