@@ -42,7 +42,7 @@ class RendererTest : public testing::Test {
   // Looking along +z from the origin, as the engine's cameras do.
   static RenderView ForwardView(float fovDegrees = 60.0f) {
     return {Matrix4x4(1.0f), glm::perspectiveLH_NO(glm::radians(fovDegrees), 1.0f, 0.1f, 100.0f),
-            Vector3(0.0f)};
+            Vector3(0.0f), std::nullopt};
   }
   // Without vignette, so a picture's corners keep the sky's exact colour.
   static RenderEnvironment PlainSky(Color color) {
@@ -104,7 +104,7 @@ TEST_P(RendererHandednessTest, DrawsAMeshInItsColourAgainstTheSky) {
   Matrix4x4 model = glm::translate(Matrix4x4(1.0f), c.quadPosition);
   model = glm::rotate(model, glm::radians(c.quadTurnDegrees), Vector3(1, 0, 0));
   model = glm::scale(model, c.quadScale);
-  Image image = Draw({c.view, c.projection, Vector3(0.0f)}, PlainSky({0, 1, 0, 1}),
+  Image image = Draw({c.view, c.projection, Vector3(0.0f), std::nullopt}, PlainSky({0, 1, 0, 1}),
                      {{quad.get(), model, {1, 0, 0, 1}}});
   Color32 centre = image.Pixel(SIDE / 2, SIDE / 2);
   EXPECT_GT(centre.r, 100) << c.name;
@@ -215,7 +215,8 @@ TEST_F(RendererTest, AStandInIsDrawnOnlyWhereTheMeshIsSmallerThanItsThreshold) {
 TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
   Vector3 eye(0, 10, 0);
   RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
-                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye};
+                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
+                  std::nullopt};
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
   std::vector<DrawItem> items{
