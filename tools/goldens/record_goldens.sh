@@ -14,7 +14,7 @@ cd "$scratch"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/app/mergeforge" \
   --fixed-clock --seed 7 --mute --ads none --time-server http://127.0.0.1:9/ --size 270x480 \
   --data-dir "$scratch/data" --script "$root/tests/app/desktop/golden/scenes.txt"
-for scene in board fight end; do
+for scene in board fight end card settings; do
   cp "$scratch/$scene.png" "$root/tests/app/desktop/golden/$scene.png"
 done
 echo "golden pictures recorded in tests/app/desktop/golden"

@@ -90,7 +90,7 @@ class GoldenRun {
   bool keep_ = false;
 };
 
-TEST(GoldenPictures, BoardFightAndEndOfLevelLookAsRecordedAndSayWhatTheyShow) {
+TEST(GoldenPictures, BoardFightEndOfLevelCardsAndSettingsLookAsRecordedAndSayWhatTheyShow) {
   GoldenRun golden;
   ASSERT_EQ(golden.run().exitCode, 0) << golden.run().output;
 
@@ -119,6 +119,14 @@ TEST(GoldenPictures, BoardFightAndEndOfLevelLookAsRecordedAndSayWhatTheyShow) {
   nlohmann::json end = golden.Dump("end");
   EXPECT_EQ(end["open"], nlohmann::json::array({"endGamePopup"}));
   EXPECT_EQ(end["level"], 2) << "the win moved the level label on";
+
+  golden.ExpectLooksAsRecorded("card");
+  nlohmann::json card = golden.Dump("card");
+  EXPECT_EQ(card["open"], nlohmann::json::array({"cardPopup"}));
+  EXPECT_EQ(card["stage"], "Prepare");
+
+  golden.ExpectLooksAsRecorded("settings");
+  EXPECT_EQ(golden.Dump("settings")["open"], nlohmann::json::array({"settingPopup"}));
 }
 
 }  // namespace
