@@ -1,4 +1,3 @@
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,12 @@ class AnalyticsTest : public ServicesTest {
   // The lines without their time stamps.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    static const std::regex stamp(R"(^\{"t":[0-9.e+-]+,)");
-    for (const std::string& line : AnalyticsLines())
-      out.push_back(std::regex_replace(line, stamp, "{"));
+    const std::string stamp = "{\"t\":";
+    for (const std::string& line : AnalyticsLines()) {
+      const std::size_t comma = line.find(',');
+      const bool stamped = line.rfind(stamp, 0) == 0 && comma != std::string::npos;
+      out.push_back(stamped ? "{" + line.substr(comma + 1) : line);
+    }
     return out;
   }
 };
