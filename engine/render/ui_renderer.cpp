@@ -404,8 +404,8 @@ UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = sizeof(UiVertex);
-  auto attribute = [stride](GLuint location, GLint components, std::size_t offset) {
+  constexpr GLsizei stride = sizeof(UiVertex);
+  auto attribute = [](GLuint location, GLint components, std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offset));

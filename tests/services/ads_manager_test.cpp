@@ -1,5 +1,5 @@
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/no_ads_sdk.h"
@@ -162,13 +162,17 @@ namespace {
 
 // The account settings come from config/build-settings.json; the mediation service refuses other
 // shapes, so a mistyped edit is caught here rather than by a silent ad-free release.
+bool AllOf(std::string_view text, std::size_t length, std::string_view allowed) {
+  return text.size() == length && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
 TEST(AdsManagerSettings, KeyAndUnitIdsHaveTheServicesShape) {
-  const std::regex key("[A-Za-z0-9_-]{86}");
-  const std::regex unit("[0-9a-f]{16}");
-  EXPECT_TRUE(std::regex_match(AdsManager::SDK_KEY, key));
+  constexpr std::string_view KEY_CHARACTERS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+  EXPECT_TRUE(AllOf(AdsManager::SDK_KEY, 86, KEY_CHARACTERS));
   for (const char* id :
        {AdsManager::BANNER_AD_ID, AdsManager::INTERSTITIAL_AD_ID, AdsManager::REWARDED_AD_ID}) {
-    EXPECT_TRUE(std::regex_match(id, unit)) << id;
+    EXPECT_TRUE(AllOf(id, 16, "0123456789abcdef")) << id;
   }
 }
 
