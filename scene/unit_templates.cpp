@@ -64,8 +64,7 @@ void AddUnitParts(GameObject& root, Monster& unit, const UnitTuning& tuning) {
   GameObject* levelGO = GameObject::Create("levelGO", &root);
   levelGO->transform().SetLocalPosition({0, tuning.labelHeight, 0});
   auto* label = levelGO->AddComponent<engine::TextLabel3D>();
-  // A string, not a literal: GCC 12 warns falsely about a literal copied into a fresh member.
-  label->text = std::string("1");
+  label->text = "1";
   label->fontSize = 0.38f;
   label->color = {1, 1, 1, 1};
   label->outlineColor = {0.1f, 0.08f, 0.2f, 1};
