@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "engine/ui/planar_math.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -96,24 +97,10 @@ constexpr int MAX_CAMERA_TARGET_SIDE = 4096;
 // Uploads and camera targets unused for this many frames are let go.
 constexpr std::uint64_t UNUSED_FRAMES = 120;
 
-Vector2 Apply(const glm::mat3& m, Vector2 p) {
-  return Vector2(m * Vector3(p, 1.0f));
-}
-
-float PlanarAngle(const Quaternion& rotation) {
-  const Vector3 x = rotation * Vector3(1, 0, 0);
-  return std::atan2(x.y, x.x);
-}
-
-glm::mat3 Affine(Vector2 translation, float angle, Vector2 scale) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return glm::mat3(Vector3(c * scale.x, s * scale.x, 0), Vector3(-s * scale.y, c * scale.y, 0),
-                   Vector3(translation, 1));
-}
-
-glm::mat3 Translation(Vector2 t) {
-  return Affine(t, 0, {1, 1});
-}
+using planar::Affine;
+using planar::Apply;
+using planar::PlanarAngle;
+using planar::Translation;
 
 // Screen pixels per unit of a frame (the geometric mean of its axes' stretch).
 float PixelsPerUnit(const glm::mat3& toScreen) {

@@ -4,26 +4,14 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/planar_math.h"
 
 namespace engine {
 namespace {
 
-// The z turn of a rotation, in radians: UI elements turn only in the screen's plane.
-float PlanarAngle(const Quaternion& rotation) {
-  const Vector3 x = rotation * Vector3(1, 0, 0);
-  return std::atan2(x.y, x.x);
-}
-
-glm::mat3 Affine(Vector2 translation, float angle, Vector2 scale) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  // Column-major: columns are the images of the x axis, the y axis and the origin.
-  return glm::mat3(Vector3(c * scale.x, s * scale.x, 0), Vector3(-s * scale.y, c * scale.y, 0),
-                   Vector3(translation, 1));
-}
-
-Vector2 Apply(const glm::mat3& m, Vector2 p) {
-  return Vector2(m * Vector3(p, 1.0f));
-}
+using planar::Affine;
+using planar::Apply;
+using planar::PlanarAngle;
 
 // The frame (own units to canvas units) and the rectangle, in those own units, that an object's
 // children are placed in.
