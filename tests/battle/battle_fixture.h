@@ -24,6 +24,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/fx/bar.h"
+#include "engine/fx/effect_pool.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
@@ -85,6 +86,15 @@ class TestRig : public ActionController {
   int maxLevel_;
   float clock_ = 0;
 };
+
+// The instances a pool has handed out and not yet taken back.
+inline std::vector<engine::GameObject*> EffectsOut(const engine::EffectPool& pool) {
+  std::vector<engine::GameObject*> out;
+  for (engine::GameObject* child : pool.gameObject().children()) {
+    if (child->activeSelf()) out.push_back(child);
+  }
+  return out;
+}
 
 struct UnitSpec {
   MonsterType type = MonsterType::Melee;

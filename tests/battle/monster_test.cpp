@@ -229,13 +229,7 @@ class MergeFeedbackTest : public DropTest {
     return m;
   }
 
-  std::vector<engine::GameObject*> EffectsOut() const {
-    std::vector<engine::GameObject*> out;
-    for (engine::GameObject* child : pool->gameObject().children()) {
-      if (child->activeSelf()) out.push_back(child);
-    }
-    return out;
-  }
+  std::vector<engine::GameObject*> EffectsOut() const { return battle_testing::EffectsOut(*pool); }
 
   engine::EffectPool* pool = nullptr;
   NewUnitPopup* newUnitPopup = nullptr;

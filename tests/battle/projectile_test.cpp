@@ -45,13 +45,7 @@ class ProjectileTest : public BattleTest {
   }
 
   // The spawned instances of the pool that are out now.
-  std::vector<engine::GameObject*> EffectsOut() const {
-    std::vector<engine::GameObject*> out;
-    for (engine::GameObject* child : pool->gameObject().children()) {
-      if (child->activeSelf()) out.push_back(child);
-    }
-    return out;
-  }
+  std::vector<engine::GameObject*> EffectsOut() const { return battle_testing::EffectsOut(*pool); }
 
   engine::EffectPool* pool = nullptr;
 };
