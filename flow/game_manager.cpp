@@ -101,6 +101,7 @@ void GameManager::ShowMap(int index) {
 
 void GameManager::InitLevel(bool onStart) {
   stage = GameStage::Prepare;
+  levelReady = false;
   ShowMap(MapIndexFor(levelIndex, static_cast<int>(maps.size())));
   // A set-up still spreading over frames would place a second army beside the
   // new one.
@@ -127,6 +128,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
 
   if (levelResource.levels.empty()) {
     engine::Log::Error("no level layout to play; the board stays empty");
+    levelReady = true;
     co_return;
   }
   levelIndex = std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
@@ -153,6 +155,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
   }
 
   if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
+  levelReady = true;
 }
 
 Monster* GameManager::SpawnMonster(MonsterType type, Vector2Int xzPos, int level, bool isEnemy) {

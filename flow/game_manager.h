@@ -51,6 +51,9 @@ class GameManager : public Kandor::Singleton<GameManager> {
 
   int Level() const { return levelIndex + 1; }
   GameStage Stage() const { return stage; }
+  // The current level's board is set up: both armies placed and the tutorial
+  // shown where it is due. False while a set-up spreads over frames.
+  bool LevelReady() const { return levelReady; }
 
   // A bought unit on the first free cell of the player's half, or nullptr when
   // it is full.
@@ -76,5 +79,6 @@ class GameManager : public Kandor::Singleton<GameManager> {
 
   int levelIndex = 0;
   GameStage stage = GameStage::Prepare;
+  bool levelReady = false;
   engine::TaskHandle initLevelTask;
 };

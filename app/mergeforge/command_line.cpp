@@ -122,6 +122,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   app.add_flag("--fixed-clock", options.fixedClock,
                "In a window, advance the clock by 1/60 s a frame with no frame cap (repeatable "
                "pictures)");
+  app.add_flag("--quit-when-interactive", options.quitWhenInteractive,
+               "In a window, quit right after the first frame on which the board and HUD are up "
+               "and take a tap (for start-up measurements)");
 
   try {
     app.parse(argc, argv);
@@ -157,6 +160,12 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     std::cerr << config::APP_NAME
               << ": --capture-portraits needs pictures, and --headless draws none; drop one of "
                  "them\n";
+    return {std::nullopt, EXIT_USAGE};
+  }
+  if (options.quitWhenInteractive && (options.headless || options.capturePortraits)) {
+    std::cerr << config::APP_NAME << ": --quit-when-interactive waits for the game's first drawn "
+              << "frame, and " << (options.headless ? "--headless" : "--capture-portraits")
+              << " shows none; drop one of them\n";
     return {std::nullopt, EXIT_USAGE};
   }
   if (options.capturePortraits && scriptOption->count() > 0) {

@@ -23,14 +23,17 @@
 #include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
 #include "engine/platform/sdl_png.h"
+#include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
 #include "flow/game_manager.h"
+#include "flow/ui_manager.h"
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
@@ -185,6 +188,10 @@ int GameHost::RunWindowed() {
     if (pumped.screenshot) SavePlayerScreenshot(*target);
     target->Present(window->DrawableSize(), viewportOffset_, viewportSize_);
     window->SwapBuffers();
+    if (!startupLogged_ && !photographer_ && Interactive()) {
+      LogStartup();
+      if (options_.quitWhenInteractive) break;
+    }
     if (!FramesDone() && !fixedClock) pacer.Wait(engine::Time::targetFrameRate());
   }
   SetPaused(false);
@@ -231,6 +238,24 @@ void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTa
   if (!target.Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();
+}
+
+bool GameHost::Interactive() {
+  const GameManager* game = GameManager::I();
+  const UIManager* ui = UIManager::I();
+  if (!game || !ui || !game->LevelReady()) return false;
+  const engine::Button* buy = ui->meleeBtn.Get();
+  return buy && buy->interactable && buy->gameObject().activeInHierarchy();
+}
+
+void GameHost::LogStartup() {
+  startupLogged_ = true;
+  // The picture is up once the driver has drawn it, not when its commands were queued; this one
+  // wait in a run keeps the figure honest on drivers that draw lazily.
+  glFinish();
+  engine::Log::Info("startup: first interactive frame after {:.1f} ms, at unix time {:.6f}",
+                    engine::StartupClock::MillisecondsSinceStart(),
+                    engine::StartupClock::UnixSecondsNow());
 }
 
 bool GameHost::CaptureDone() const {

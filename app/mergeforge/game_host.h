@@ -48,6 +48,11 @@ class GameHost {
   // Minimised: no frames, no time, no sound until the window comes back.
   void SetPaused(bool paused);
   bool CaptureDone() const;
+  // The first frame a player could play: the level's board is set up and the shop's buttons are
+  // up and take a tap.
+  static bool Interactive();
+  // Once, after the first interactive frame is on screen: the start-up line of the log.
+  void LogStartup();
 
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
@@ -56,6 +61,7 @@ class GameHost {
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
   bool paused_ = false;
+  bool startupLogged_ = false;
   // The letterboxed picture inside the drawable.
   engine::Vector2Int viewportOffset_{0, 0};
   engine::Vector2Int viewportSize_{0, 0};

@@ -36,4 +36,6 @@ struct LaunchOptions {
   // A window whose frames each advance the clock by 1/60 s, as fast as they draw: repeatable
   // pictures (the golden tests) and frame timing without the cap (the benchmarks).
   bool fixedClock = false;
+  // In a window, quits right after the first frame a player could play (start-up measurements).
+  bool quitWhenInteractive = false;
 };
