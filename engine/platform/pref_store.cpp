@@ -1,7 +1,9 @@
 #include "engine/platform/pref_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -9,19 +11,39 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/text_excerpt.h"
+#include "engine/platform/wal_checkpointer.h"
 
 namespace engine {
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 5000;
+// A writer held off by the checkpoint thread's brief restart of the log, or by a tool beside the
+// game, polls finely at first (a frame should not sleep a millisecond for a lock held a tenth of
+// that), then more coarsely, and gives up after about five seconds.
+constexpr int BUSY_FINE_RETRIES = 40;
+constexpr auto BUSY_FINE_PAUSE = std::chrono::microseconds(50);
+constexpr auto BUSY_COARSE_PAUSE = std::chrono::milliseconds(5);
+constexpr int BUSY_RETRIES = BUSY_FINE_RETRIES + 5000 / 5;
+
+int BusyWait(void*, int count) {
+  if (count >= BUSY_RETRIES) return 0;
+  if (count < BUSY_FINE_RETRIES) {
+    std::this_thread::sleep_for(BUSY_FINE_PAUSE);
+  } else {
+    std::this_thread::sleep_for(BUSY_COARSE_PAUSE);
+  }
+  return 1;
+}
+
 constexpr const char* TYPE_TEXT = "text";
 constexpr const char* TYPE_INT = "int";
 
 // WAL lets a second process (a tool beside the game) read while the game writes; NORMAL keeps each
-// commit in the log before the call returns, which is what survives a killed process.
+// commit in the log before the call returns, which is what survives a killed process. SQLite's own
+// checkpoint would run inside whichever write crossed its threshold: ours run on their own thread.
 constexpr const char* SETUP_SQL =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
+    "PRAGMA wal_autocheckpoint=0;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
 constexpr const char* TABLES_SQL = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1";
 constexpr const char* COLUMNS_SQL = "SELECT name FROM pragma_table_info('prefs')";
@@ -35,13 +57,27 @@ constexpr const char* UPSERT_SQL =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* DELETE_SQL = "DELETE FROM prefs WHERE key = ?1";
 
-// One prepared statement, finalized however the call ends.
+// A statement in use for one call: prepared for it and finalized at its end, or one of the store's
+// cached statements, then reset and unbound at the end so that it neither keeps a read of the log
+// open (which would hold the checkpoints back) nor points at bytes that are gone.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
+  Statement(sqlite3* db, const char* sql) : db_(db), owned_(true) {
     rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  // Prepares into the slot when it is empty; a failed prepare leaves it empty for the next call.
+  Statement(sqlite3* db, sqlite3_stmt*& slot, const char* sql) : db_(db) {
+    if (!slot) rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    stmt_ = slot;
+  }
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -50,9 +86,10 @@ class Statement {
 
   void BindText(int index, std::string_view text) {
     if (!Ok()) return;
-    // SQLITE_TRANSIENT: SQLite copies the bytes, so the view need not outlive the call.
-    rc_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                            SQLITE_TRANSIENT);
+    // SQLITE_STATIC: the bytes are the caller's, who outlives this statement's use, and the use
+    // ends with the bindings cleared; a save's text is not copied once more.
+    rc_ =
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   }
   void BindInt(int index, std::int64_t value) {
     if (!Ok()) return;
@@ -74,6 +111,7 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool owned_ = false;
   int rc_ = SQLITE_OK;
 };
 
@@ -83,9 +121,10 @@ struct Row {
   std::int64_t number = 0;
 };
 
-std::optional<Row> ReadRow(sqlite3* db, const std::filesystem::path& file, std::string_view key) {
+std::optional<Row> ReadRow(sqlite3* db, sqlite3_stmt*& cached, const std::filesystem::path& file,
+                           std::string_view key) {
   if (!db) return std::nullopt;
-  Statement st(db, SELECT_SQL);
+  Statement st(db, cached, SELECT_SQL);
   st.BindText(1, key);
   if (!st.Step()) {
     if (!st.Ok()) Log::Error("preference store {}: cannot read: {}", file.string(), st.Error());
@@ -98,13 +137,13 @@ std::optional<Row> ReadRow(sqlite3* db, const std::filesystem::path& file, std::
 // Runs one writing statement with the key as ?1; the caller binds the rest. Outside an explicit
 // transaction SQLite commits the statement before step returns, so a written entry is durable here.
 template <typename Bind>
-void WriteRow(sqlite3* db, const std::filesystem::path& file, const char* sql, std::string_view key,
-              Bind bind) {
+void WriteRow(sqlite3* db, sqlite3_stmt*& cached, const std::filesystem::path& file,
+              const char* sql, std::string_view key, Bind bind) {
   std::string error;
   if (!db) {
     error = "the store is not open";
   } else {
-    Statement st(db, sql);
+    Statement st(db, cached, sql);
     st.BindText(1, key);
     bind(st);
     st.Step();
@@ -210,7 +249,7 @@ PrefStore::PrefStore(std::filesystem::path file, StoreAccess access) : file_(std
   }
   std::string problem;
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_handler(db, BusyWait, nullptr);
     bool fresh = false;
     problem = SchemaProblem(db, fresh);
     if (problem.empty() && !readOnly) {
@@ -229,18 +268,93 @@ PrefStore::PrefStore(std::filesystem::path file, StoreAccess access) : file_(std
     return;
   }
   db_ = db;
+  if (!readOnly) StartCheckpoints();
 }
 
 PrefStore::~PrefStore() {
+  // The thread's connection goes first, so that closing ours, the last, checkpoints the whole log
+  // and removes it, as a store closed without a checkpoint thread always did.
+  checkpointer_.reset();
+  for (sqlite3_stmt* st : {select_, upsert_, delete_}) sqlite3_finalize(st);
   sqlite3_close(db_);
 }
 
+void PrefStore::StartCheckpoints() {
+  checkpointer_ = std::make_unique<WalCheckpointer>(file_);
+  if (!checkpointer_->Running()) {
+    Log::Warning(
+        "preference store {}: no background checkpoints ({}); the log is checkpointed inside "
+        "writes",
+        file_.string(), checkpointer_->Problem());
+    checkpointer_.reset();
+  }
+  sqlite3_wal_hook(db_, &PrefStore::OnCommit, this);
+}
+
+int PrefStore::OnCommit(void* self, sqlite3*, const char* name, int logFrames) {
+  static_cast<PrefStore*>(self)->AfterCommit(name, logFrames);
+  return SQLITE_OK;
+}
+
+// Runs on the writing thread right after each commit, so it only compares counts and, now and
+// then, wakes the checkpoint thread.
+void PrefStore::AfterCommit(const char* name, int logFrames) {
+  if (logFrames < lastLogFrames_) {
+    // The log started again from its beginning.
+    requestedAt_ = 0;
+    writerCheckpointAt_ = FRAME_THREAD_FRAMES;
+  }
+  lastLogFrames_ = logFrames;
+  largestLogFrames_ = std::max(largestLogFrames_, logFrames);
+  if (logFrames >= requestedAt_ + CHECKPOINT_FRAMES) {
+    requestedAt_ = logFrames;
+    if (!checkpointer_) {
+      WriterCheckpoint(name);
+      return;
+    }
+    checkpointer_->Request(logFrames >= RESTART_FRAMES);
+  }
+  if (checkpointer_ && logFrames >= writerCheckpointAt_) {
+    writerCheckpointAt_ = logFrames + FRAME_THREAD_FRAMES;
+    Log::Warning(
+        "preference store {}: the log holds {} pages, the background checkpoints do not keep up "
+        "({} of them failed); this write checkpoints it",
+        file_.string(), logFrames, checkpointer_->Failures());
+    WriterCheckpoint(name);
+  }
+}
+
+void PrefStore::WriterCheckpoint(const char* name) {
+  ++writerCheckpoints_;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+    Log::Error("preference store {}: the log cannot be checkpointed: {} ({})", file_.string(),
+               sqlite3_errmsg(db_), rc);
+  }
+}
+
+PrefStore::WalActivity PrefStore::Wal() const {
+  WalActivity wal;
+  wal.background = checkpointer_ != nullptr;
+  if (checkpointer_) {
+    wal.backgroundCheckpoints = checkpointer_->Checkpoints();
+    wal.backgroundFailures = checkpointer_->Failures();
+  }
+  wal.writerCheckpoints = writerCheckpoints_;
+  wal.largestLogFrames = largestLogFrames_;
+  return wal;
+}
+
+void PrefStore::WaitForCheckpoints() {
+  if (checkpointer_) checkpointer_->WaitUntilIdle();
+}
+
 bool PrefStore::HasKey(std::string_view key) const {
-  return ReadRow(db_, file_, key).has_value();
+  return ReadRow(db_, select_, file_, key).has_value();
 }
 
 std::optional<std::string> PrefStore::GetString(std::string_view key) const {
-  std::optional<Row> row = ReadRow(db_, file_, key);
+  std::optional<Row> row = ReadRow(db_, select_, file_, key);
   if (!row || row->type != TYPE_TEXT) return std::nullopt;
   return std::move(row->text);
 }
@@ -250,7 +364,7 @@ std::string PrefStore::GetString(std::string_view key, std::string_view fallback
 }
 
 std::optional<std::int32_t> PrefStore::GetInt(std::string_view key) const {
-  std::optional<Row> row = ReadRow(db_, file_, key);
+  std::optional<Row> row = ReadRow(db_, select_, file_, key);
   if (!row || row->type != TYPE_INT) return std::nullopt;
   if (row->number < std::numeric_limits<std::int32_t>::min() ||
       row->number > std::numeric_limits<std::int32_t>::max()) {
@@ -266,21 +380,21 @@ std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t fallback) cons
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
-  WriteRow(db_, file_, UPSERT_SQL, key, [&](Statement& st) {
+  WriteRow(db_, upsert_, file_, UPSERT_SQL, key, [&](Statement& st) {
     st.BindText(2, TYPE_TEXT);
     st.BindText(3, value);
   });
 }
 
 void PrefStore::SetInt(std::string_view key, std::int32_t value) {
-  WriteRow(db_, file_, UPSERT_SQL, key, [&](Statement& st) {
+  WriteRow(db_, upsert_, file_, UPSERT_SQL, key, [&](Statement& st) {
     st.BindText(2, TYPE_INT);
     st.BindInt(3, value);
   });
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
-  WriteRow(db_, file_, DELETE_SQL, key, [](Statement&) {});
+  WriteRow(db_, delete_, file_, DELETE_SQL, key, [](Statement&) {});
 }
 
 }  // namespace engine

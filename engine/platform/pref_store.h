@@ -1,18 +1,23 @@
 // The preference store: text and integer entries in one SQLite file (WAL, synchronous=NORMAL),
 // table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value). Every write is committed before the
-// call returns. Keys and values are always bound as SQL parameters.
+// call returns. Keys and values are always bound as SQL parameters. The log is checkpointed by a
+// WalCheckpointer on its own thread, never inside a write.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
+
+class WalCheckpointer;
 
 // Raised by a write the store could not make; the file is left as it was.
 class PrefStoreError : public std::runtime_error {
@@ -26,6 +31,24 @@ enum class StoreAccess { ReadWrite, ReadOnly };
 
 class PrefStore {
  public:
+  // Log lengths in pages (of 4 KiB). From CHECKPOINT_FRAMES on, every further CHECKPOINT_FRAMES
+  // pages ask the background thread for a checkpoint; once it fully catches up, the next write
+  // starts the log again. Saves that never pause long enough for that get the log restarted by
+  // the thread at RESTART_FRAMES. Only a log that still reaches FRAME_THREAD_FRAMES (the thread is
+  // missing, stuck or failing) is checkpointed inside a write, with a warning, and again every
+  // further FRAME_THREAD_FRAMES pages.
+  static constexpr int CHECKPOINT_FRAMES = 1000;
+  static constexpr int RESTART_FRAMES = 4 * CHECKPOINT_FRAMES;
+  static constexpr int FRAME_THREAD_FRAMES = 8 * CHECKPOINT_FRAMES;
+
+  struct WalActivity {
+    bool background = false;  // the checkpoint thread runs
+    std::int64_t backgroundCheckpoints = 0;
+    std::int64_t backgroundFailures = 0;
+    std::int64_t writerCheckpoints = 0;  // run inside a write, on the caller's thread
+    int largestLogFrames = 0;            // the longest the log got after a write
+  };
+
   // Opens (or, read-write, creates) the file. A file that cannot be opened, or a database of some
   // other program (tables, but no prefs table of our shape), is logged once as an error and left
   // untouched; the store then reads every key as missing and every write raises PrefStoreError.
@@ -50,10 +73,30 @@ class PrefStore {
   void SetInt(std::string_view key, std::int32_t value);
   void DeleteKey(std::string_view key);
 
+  // What the checkpoints did so far; WaitForCheckpoints first lets the pending one finish.
+  WalActivity Wal() const;
+  void WaitForCheckpoints();
+
  private:
+  static int OnCommit(void* self, sqlite3* db, const char* name, int logFrames);
+  void AfterCommit(const char* name, int logFrames);
+  void StartCheckpoints();
+  void WriterCheckpoint(const char* name);
+
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   std::string problem_;
+  // Prepared once and reset after each use; finalized before the connection closes.
+  mutable sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+  // The log as the commit hook saw it; only the writing thread touches these.
+  int requestedAt_ = 0;
+  int writerCheckpointAt_ = FRAME_THREAD_FRAMES;
+  int lastLogFrames_ = 0;
+  std::int64_t writerCheckpoints_ = 0;
+  int largestLogFrames_ = 0;
 };
 
 }  // namespace engine
