@@ -38,7 +38,7 @@ void AudioManager::Init() {
 
 void AudioManager::LoadClips() {
   using engine::ClipLibrary;
-  backgroundMusic = ClipLibrary::Get("background_music");
+  backgroundMusic = ClipLibrary::Get(BACKGROUND_MUSIC);
   buttonClick = ClipLibrary::Get("click");
   win = ClipLibrary::Get("win");
   lose = ClipLibrary::Get("lose");
@@ -46,6 +46,12 @@ void AudioManager::LoadClips() {
   levelUp = ClipLibrary::Get("level_up");
   hitSounds = {ClipLibrary::Get("hit_1"), ClipLibrary::Get("hit_2"), ClipLibrary::Get("hit_3")};
   dieSounds = {ClipLibrary::Get("die_1"), ClipLibrary::Get("die_2")};
+}
+
+void AudioManager::DecodeMusicAhead() {
+  if (!engine::SoundManager::Init()) return;
+  // The library keeps the clip, so the one LoadClips takes is this one, decoding or decoded.
+  engine::ClipLibrary::Get(BACKGROUND_MUSIC)->DecodeAhead();
 }
 
 void AudioManager::SetMusic(bool enabled) {

@@ -10,6 +10,8 @@
 
 class AudioManager : public Kandor::Singleton<AudioManager> {
  public:
+  static constexpr const char* BACKGROUND_MUSIC = "background_music";
+
   engine::AudioClipPtr backgroundMusic;
   engine::AudioClipPtr buttonClick;
   engine::AudioClipPtr win;
@@ -23,6 +25,10 @@ class AudioManager : public Kandor::Singleton<AudioManager> {
   void Init();
   // Fills every clip field from the game's clip folder.
   void LoadClips();
+  // Opens the sound device and starts decoding the music on a worker, so that it is ready when the
+  // first frame starts it; the host calls it before the window opens, and the decode runs while
+  // the window, the renderer and the scene are made.
+  static void DecodeMusicAhead();
 
   static void SetMusic(bool enabled);
   static void SetSound(bool enabled);

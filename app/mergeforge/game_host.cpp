@@ -32,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
+#include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
 #include "scene/capture_scene.h"
@@ -144,6 +145,8 @@ int GameHost::RunWindowed() {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
+  // The music decodes on a worker while the renderer and the scene are made.
+  if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
   auto renderer = engine::Renderer::Create(&error);
   if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
   auto target = uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;

@@ -52,27 +52,55 @@ AudioClipPtr AudioClip::FromSamples(std::string name, const std::vector<std::int
   return FromWav(std::move(name), EncodeWav(samples, sampleRate));
 }
 
-Mix_Chunk* AudioClip::Chunk() const {
-  if (chunk_ || failed_ || !SoundManager::IsOpen()) return chunk_;
+// Reads only the clip's own data and the mixer's opened format, so it may run on a worker.
+Mix_Chunk* AudioClip::Decode(std::string& error) const {
+  Mix_Chunk* chunk = nullptr;
   if (!path_.empty()) {
-    chunk_ = Mix_LoadWAV(path_.string().c_str());
+    chunk = Mix_LoadWAV(path_.string().c_str());
   } else if (!bytes_.empty()) {
-    chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
   }
+  // SDL keeps its error text per thread: taken here, logged by whoever collects the chunk.
+  if (!chunk) error = Mix_GetError();
+  return chunk;
+}
+
+void AudioClip::Collect(Mix_Chunk* chunk, const std::string& error) const {
+  chunk_ = chunk;
   if (!chunk_) {
     failed_ = true;
-    Log::Error("Sound clip {} cannot be decoded: {}", name_, Mix_GetError());
-    return nullptr;
+    Decoded().erase(this);
+    Log::Error("Sound clip {} cannot be decoded: {}", name_, error);
+    return;
   }
   Decoded().insert(this);
+}
+
+Mix_Chunk* AudioClip::Chunk() const {
+  if (decoding_.valid()) {
+    Collect(decoding_.get(), decodeError_);
+    return chunk_;
+  }
+  if (chunk_ || failed_ || !SoundManager::IsOpen()) return chunk_;
+  std::string error;
+  Collect(Decode(error), error);
   return chunk_;
 }
 
+void AudioClip::DecodeAhead() const {
+  if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsOpen()) return;
+  // Listed at once, so that closing the mixer waits for the worker before it frees anything.
+  Decoded().insert(this);
+  decoding_ = std::async(std::launch::async, [this] { return Decode(decodeError_); });
+}
+
 void AudioClip::Release() const {
+  // A decode still running is waited for: its chunk belongs to the mixer that is closing.
+  if (decoding_.valid()) chunk_ = decoding_.get();
+  Decoded().erase(this);
   if (!chunk_) return;
   Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
-  Decoded().erase(this);
 }
 
 // Called by SoundManager::Shutdown before the mixer closes.

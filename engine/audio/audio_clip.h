@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,17 +35,26 @@ class AudioClip {
   const std::filesystem::path& path() const { return path_; }
   // The decoded chunk, or null while no device is open or the data cannot be decoded.
   Mix_Chunk* Chunk() const;
+  // Starts decoding on a worker thread while a device is open, so that a long clip (the music) is
+  // ready by the time it first plays instead of holding up that frame; Chunk() waits for the
+  // worker only if it has not finished by then.
+  void DecodeAhead() const;
   // Drops the decoded chunk (the mixer is closing; its format may change on the next open).
   void Release() const;
 
  private:
   AudioClip(std::string name, std::filesystem::path path, std::vector<std::uint8_t> bytes);
+  Mix_Chunk* Decode(std::string& error) const;
+  // Takes a finished decode as the clip's chunk, or marks the clip failed and logs why.
+  void Collect(Mix_Chunk* chunk, const std::string& error) const;
 
   std::string name_;
   std::filesystem::path path_;
   std::vector<std::uint8_t> bytes_;  // an in-memory WAV image, when there is no path
   mutable Mix_Chunk* chunk_ = nullptr;
-  mutable bool failed_ = false;  // a decode failed once: not retried or logged again
+  mutable std::future<Mix_Chunk*> decoding_;  // a decode running ahead on a worker
+  mutable std::string decodeError_;           // written by that worker only
+  mutable bool failed_ = false;               // a decode failed once: not retried or logged again
 };
 
 // The bytes of a 16-bit mono PCM WAV file holding these samples.

@@ -28,18 +28,20 @@ TEST_P(BadCommandLineTest, ExitsWithUsageStatusAndSaysWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLineTest,
-    testing::Values(BadCommandLine{{"--no-such-flag"}, "--no-such-flag"},
-                    BadCommandLine{{"--size", "wide"}, "--size"},
-                    BadCommandLine{{"--size", "0x960"}, "--size"},
-                    BadCommandLine{{"--size", "540x"}, "--size"},
-                    BadCommandLine{{"--size", "540x960x2"}, "--size"},
-                    BadCommandLine{{"--frames", "0"}, "--frames"},
-                    BadCommandLine{{"--frames", "ten"}, "--frames"},
-                    BadCommandLine{{"--frames", "99999999999999999999"}, "--frames"},
-                    BadCommandLine{{"--seed", "-3"}, "--seed"},
-                    BadCommandLine{{"--data-dir"}, "--data-dir"},
-                    BadCommandLine{{"--screenshot", ""}, "--screenshot"},
-                    BadCommandLine{{"--headless", "--screenshot", "shot.png"}, "--screenshot"}));
+    testing::Values(
+        BadCommandLine{{"--no-such-flag"}, "--no-such-flag"},
+        BadCommandLine{{"--size", "wide"}, "--size"}, BadCommandLine{{"--size", "0x960"}, "--size"},
+        BadCommandLine{{"--size", "540x"}, "--size"},
+        BadCommandLine{{"--size", "540x960x2"}, "--size"},
+        BadCommandLine{{"--frames", "0"}, "--frames"},
+        BadCommandLine{{"--frames", "ten"}, "--frames"},
+        BadCommandLine{{"--frames", "99999999999999999999"}, "--frames"},
+        BadCommandLine{{"--seed", "-3"}, "--seed"}, BadCommandLine{{"--data-dir"}, "--data-dir"},
+        BadCommandLine{{"--screenshot", ""}, "--screenshot"},
+        BadCommandLine{{"--headless", "--screenshot", "shot.png"}, "--screenshot"},
+        BadCommandLine{{"--headless", "--quit-when-interactive"}, "--quit-when-interactive"},
+        BadCommandLine{{"--capture-portraits", "--quit-when-interactive"},
+                       "--quit-when-interactive"}));
 
 TEST(CommandLineTest, VersionPrintsTheGameNameAndVersion) {
   GameRun run = RunGame({"--version"});

@@ -38,6 +38,30 @@ TEST(GameRunTest, HeadlessRunLogsItsStartAndCleanQuitToTheDataFolder) {
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A fresh game's board is set up on its first frame, so that is the frame the start-up line
+// names, once per run, and where --quit-when-interactive ends the run.
+TEST(GameRunTest, TheFirstInteractiveFrameIsLoggedOnceAndCanEndTheRun) {
+  const std::string line = "startup: first interactive frame after ";
+  auto data = FreshFolder("interactive");
+  GameRun quick = RunGame({"--quit-when-interactive", "--data-dir", data});
+  ASSERT_EQ(quick.exitCode, 0) << quick.output;
+  EXPECT_EQ(CountOf(quick.output, line), 1u) << quick.output;
+  EXPECT_NE(quick.output.find("quit cleanly after 1 frames"), std::string::npos) << quick.output;
+
+  GameRun longer = RunGame({"--frames", "4", "--data-dir", FreshFolder("interactive-4")});
+  ASSERT_EQ(longer.exitCode, 0) << longer.output;
+  EXPECT_EQ(CountOf(longer.output, line), 1u) << longer.output;
+  EXPECT_NE(longer.output.find("quit cleanly after 4 frames"), std::string::npos) << longer.output;
+}
+
 TEST(GameRunTest, AWindowThatCannotBeOpenedIsReportedWithoutACrash) {
   auto data = FreshFolder("nowindow");
   GameRun run = RunGame({"--frames", "3", "--data-dir", data}, {"SDL_VIDEODRIVER=no-such-driver"});

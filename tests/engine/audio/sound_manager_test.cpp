@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,38 @@ TEST_F(SoundManagerTest, AMissingOrBrokenClipIsLoggedAndStaysSilent) {
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "a broken clip is reported once";
   EXPECT_EQ(missing->name(), "boom");
+}
+
+// A clip decoded ahead on a worker gives the samples a decode on the spot gives; the mixer closing
+// while the worker runs waits for it, and a broken clip decoded ahead is reported once, when used.
+TEST_F(SoundManagerTest, DecodingAheadGivesTheSameChunkAndSurvivesTheMixerClosing) {
+  ASSERT_TRUE(SoundManager::Init());
+  AudioClipPtr direct = Tone("tune", 3);
+  AudioClipPtr ahead = Tone("tune", 3);
+  ahead->DecodeAhead();
+  ahead->DecodeAhead();
+  Mix_Chunk* expected = direct->Chunk();
+  Mix_Chunk* got = ahead->Chunk();
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->alen, expected->alen);
+  EXPECT_EQ(std::memcmp(got->abuf, expected->abuf, got->alen), 0);
+  EXPECT_EQ(ahead->Chunk(), got) << "decoded once";
+
+  AudioClipPtr closing = Tone("long", 20);
+  closing->DecodeAhead();
+  SoundManager::Shutdown();
+  EXPECT_EQ(closing->Chunk(), nullptr) << "no device, no chunk";
+  ASSERT_TRUE(SoundManager::Init());
+  EXPECT_NE(closing->Chunk(), nullptr) << "decoded again for the new device";
+
+  AudioClipPtr broken = AudioClip::FromWav("broken", {'R', 'I', 'F', 'F', 1, 2, 3});
+  broken->DecodeAhead();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  SoundManager::PlayOneShot(broken, 1);
+  SoundManager::PlayOneShot(broken, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Sound clip broken cannot be decoded"));
 }
 
 // The clips the build synthesized: every one the game asks for decodes and has sound in it.
