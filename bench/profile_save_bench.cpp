@@ -137,8 +137,13 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
   state.counters["ratio_p50"] = Percentile(save, 0.50) / std::max(Percentile(raw, 0.50), 1e-9);
   state.counters["ratio_p99"] = Percentile(save, 0.99) / std::max(Percentile(raw, 0.99), 1e-9);
   state.counters["save_max_us"] = *std::max_element(save.begin(), save.end());
-  state.counters["saves_over_1ms"] = static_cast<double>(
-      std::count_if(save.begin(), save.end(), [](double us) { return us > 1000; }));
+  // Rare stalls: a save held off by the log's restart, or either write waiting on the disk.
+  const auto overOneMs = [](const std::vector<double>& us) {
+    return static_cast<double>(
+        std::count_if(us.begin(), us.end(), [](double t) { return t > 1e3; }));
+  };
+  state.counters["save_over_1ms"] = overOneMs(save);
+  state.counters["raw_over_1ms"] = overOneMs(raw);
   state.counters["raw_max_us"] = *std::max_element(raw.begin(), raw.end());
   // Checkpoints by the store's own thread, and those that ran inside a save (none is the goal).
   state.counters["wal_checkpoints_background"] = static_cast<double>(wal.backgroundCheckpoints);

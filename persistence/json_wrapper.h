@@ -18,6 +18,18 @@ class JsonWrapper {
     Json j = obj;
     return j.dump();
   }
+  // The same text into `out`, whose storage is reused. A record that has an AppendJson(out, record)
+  // of its own (written to give exactly the text above) is written by it, without building the
+  // tree: the profile is saved on every change of the coins.
+  template <typename T>
+  static void ToJson(const T& obj, std::string& out) {
+    out.clear();
+    if constexpr (requires { AppendJson(out, obj); }) {
+      AppendJson(out, obj);
+    } else {
+      out = ToJson(obj);
+    }
+  }
 
   // Zero characters after the value (the cipher's fill) are ignored; anything else that is not JSON
   // for a T raises.

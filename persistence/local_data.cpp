@@ -21,10 +21,6 @@ constexpr std::size_t KEY_DIGITS = 15;
 constexpr const char* ID_FINGERPRINT_LEAD = "sha256:";
 constexpr std::size_t ID_FINGERPRINT_DIGITS = 16;
 
-std::vector<std::uint8_t> Utf8Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
-
 enum class TagCheck { Ok, TooShort, Mismatch };
 
 // Cuts the tag out of a stored text; `value` gets the Base64 text when the tag is this device's.
@@ -94,9 +90,11 @@ void LocalData::SaveText(const std::string& key, const std::string& json, bool e
     engine::Platform::Prefs().SetString(key, json);
     return;
   }
-  std::vector<std::uint8_t> bytes = Utf8Bytes(json);
-  s.cache[key] = bytes;
-  SaveWithId(key, Base64::Encode(Security::Encrypt(bytes)));
+  std::vector<std::uint8_t>& bytes = s.cache[key];
+  bytes.assign(json.begin(), json.end());
+  Security::Encrypt(bytes, s.cipher);
+  Base64::Encode(s.cipher, s.base64);
+  SaveWithId(key, s.base64);
 }
 
 std::optional<std::string> LocalData::LoadText(const std::string& key, bool encrypt) {
@@ -146,8 +144,11 @@ void LocalData::DeleteKey(const std::string& key) {
 }
 
 void LocalData::SaveWithId(const std::string& key, const std::string& value) {
-  std::string stored = value;
-  stored.insert(TagIndex(value.size()), Uid());
+  std::string& stored = Get().stored;
+  const std::size_t i = TagIndex(value.size());
+  stored.assign(value, 0, i);
+  stored += Uid();
+  stored.append(value, i);
   engine::Platform::Prefs().SetString(key, stored);
 }
 

@@ -25,14 +25,16 @@ class LocalData {
 
   template <typename T>
   static void Save(const T& data, bool encrypt = true) {
-    SaveText(GetKey(TypeName::Simple<T>()), JsonWrapper::ToJson(data), encrypt);
+    std::string& json = Raw().json;
+    JsonWrapper::ToJson(data, json);
+    SaveText(KeyOf<T>(), json, encrypt);
   }
 
   // Absent when there is no entry, it is too short, or it carries another device's tag; raises
   // for an entry that does not decipher or parse.
   template <typename T>
   static std::optional<T> Load(bool encrypt = true) {
-    std::optional<std::string> json = LoadText(GetKey(TypeName::Simple<T>()), encrypt);
+    std::optional<std::string> json = LoadText(KeyOf<T>(), encrypt);
     if (!json) return std::nullopt;
     return JsonWrapper::FromJson<T>(*json);
   }
@@ -47,7 +49,7 @@ class LocalData {
   // and says why it would not load. For tools that explain a profile to a player.
   template <typename T>
   static Entry Inspect() {
-    Entry entry = InspectText(GetKey(TypeName::Simple<T>()));
+    Entry entry = InspectText(KeyOf<T>());
     if (entry.state != EntryState::Readable) return entry;
     try {
       JsonWrapper::FromJson<T>(entry.json);
@@ -64,7 +66,7 @@ class LocalData {
 
   template <typename T>
   static void Delete() {
-    DeleteKey(GetKey(TypeName::Simple<T>()));
+    DeleteKey(KeyOf<T>());
   }
 
   // "D" + the first 15 upper-case hex digits of MD5(PREFIX + className).
@@ -80,6 +82,12 @@ class LocalData {
   static void ResetForTests();
 
  private:
+  // A type's key never changes, so its digest is taken once.
+  template <typename T>
+  static const std::string& KeyOf() {
+    static const std::string key = GetKey(TypeName::Simple<T>());
+    return key;
+  }
   static void SaveText(const std::string& key, const std::string& json, bool encrypt);
   static std::optional<std::string> LoadText(const std::string& key, bool encrypt);
   static Entry InspectText(const std::string& key);
@@ -90,6 +98,11 @@ class LocalData {
   struct State {
     std::map<std::string, std::vector<std::uint8_t>> cache;
     std::optional<std::string> uid;
+    // A save's working texts, kept so that their storage is reused from save to save.
+    std::string json;
+    std::vector<std::uint8_t> cipher;
+    std::string base64;
+    std::string stored;
   };
   // The state with the device tag made; Raw() leaves it as it is.
   static State& Get();

@@ -20,6 +20,10 @@ std::vector<std::uint8_t> Security::Encrypt(std::span<const std::uint8_t> bytes)
   return Cipher().Encrypt(bytes);
 }
 
+void Security::Encrypt(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+  Cipher().Encrypt(bytes, out);
+}
+
 std::vector<std::uint8_t> Security::Decrypt(std::span<const std::uint8_t> bytes) {
   return Cipher().Decrypt(bytes);
 }

@@ -30,6 +30,8 @@ class Security {
   // The last block is filled with zeros; whole blocks get nothing added, and decryption removes
   // nothing. Every call starts again from the vector.
   static std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> bytes);
+  // The same into `out`, whose storage is reused from save to save.
+  static void Encrypt(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out);
   static std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> bytes);
 
   static std::string GetMD5(std::span<const std::uint8_t> bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "battle/monster_type.h"
@@ -42,4 +43,6 @@ class UserData : public Kandor::BaseData<UserData> {
 // The stored JSON form: the fields above, in order. Missing members keep their fresh values; a
 // member of the wrong type raises.
 void to_json(Kandor::Json& j, const UserData& data);
+// Appends the text that to_json's tree dumps compactly, byte for byte, without building the tree.
+void AppendJson(std::string& out, const UserData& data);
 void from_json(const Kandor::Json& j, UserData& data);

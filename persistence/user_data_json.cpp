@@ -1,5 +1,6 @@
 // The stored JSON form of the profile and of its saved army.
 #include <fmt/format.h>
+#include <charconv>
 #include <limits>
 
 #include "engine/platform/text_excerpt.h"
@@ -61,7 +62,41 @@ MonsterIngameData UnitFromJson(const Json& j) {
   return unit;
 }
 
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
 }  // namespace
+
+void AppendJson(std::string& out, const UserData& data) {
+  // Member for member what to_json builds; the cell's coordinates are decimal strings, as the
+  // value-type converter writes them.
+  out += "{\"coin\":";
+  AppendInteger(out, data.coin);
+  out += ",\"level\":";
+  AppendInteger(out, data.level);
+  out += data.removedAds ? ",\"removedAds\":true" : ",\"removedAds\":false";
+  out += ",\"adsCount\":";
+  AppendInteger(out, data.adsCount);
+  out += ",\"lastLogin\":";
+  AppendInteger(out, data.lastLogin);
+  out += ",\"units\":[";
+  for (std::size_t i = 0; i < data.units.size(); ++i) {
+    const MonsterIngameData& unit = data.units[i];
+    out += i ? ",{\"type\":" : "{\"type\":";
+    AppendInteger(out, static_cast<int>(unit.type));
+    out += ",\"level\":";
+    AppendInteger(out, unit.level);
+    out += ",\"xzPos\":{\"x\":\"";
+    AppendInteger(out, unit.xzPos.x);
+    out += "\",\"y\":\"";
+    AppendInteger(out, unit.xzPos.y);
+    out += "\"}}";
+  }
+  out += "]}";
+}
 
 void to_json(Json& j, const UserData& data) {
   j = Json::object();

@@ -29,6 +29,9 @@ class AesCbc {
 
   // Empty input gives empty output.
   std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> bytes) const;
+  // The same cipher text into `out`, whose storage is reused: the profile is enciphered on every
+  // save, and its last block is filled on the stack rather than in a copy of the whole input.
+  void Encrypt(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) const;
   // Raises CryptographicError for input that is not whole blocks.
   std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> bytes) const;
 
@@ -49,6 +52,7 @@ class AesCbc {
   using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
   static Context Prepare(const Key& key, const Vector& vector, bool encrypt);
+  static Context Start(const EVP_CIPHER_CTX* prepared);
   static std::vector<std::uint8_t> Run(const EVP_CIPHER_CTX* prepared,
                                        std::span<const std::uint8_t> input);
 

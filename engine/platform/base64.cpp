@@ -30,12 +30,18 @@ std::size_t CheckedPadding(std::string_view text) {
 }  // namespace
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-  if (bytes.empty()) return text;
-  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                static_cast<int>(bytes.size()));
-  text.resize(static_cast<std::size_t>(written));
+  std::string text;
+  Encode(bytes, text);
   return text;
+}
+
+void Base64::Encode(std::span<const std::uint8_t> bytes, std::string& out) {
+  // EVP_EncodeBlock ends the text with a zero byte, which lands on the string's own terminator.
+  out.resize(4 * ((bytes.size() + 2) / 3));
+  if (bytes.empty()) return;
+  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(written));
 }
 
 std::vector<std::uint8_t> Base64::Decode(std::string_view text) {

@@ -22,6 +22,8 @@ class Base64 {
   Base64() = delete;
 
   static std::string Encode(std::span<const std::uint8_t> bytes);
+  // The same text into `out`, whose storage is reused.
+  static void Encode(std::span<const std::uint8_t> bytes, std::string& out);
   // Raises FormatError for a length that is not a multiple of 4, a character outside the alphabet,
   // or fill that is not one or two "=" at the very end.
   static std::vector<std::uint8_t> Decode(std::string_view text);

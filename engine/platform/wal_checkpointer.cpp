@@ -105,10 +105,12 @@ void WalCheckpointer::Run() {
 }
 
 void WalCheckpointer::Checkpoint(bool restart) {
-  int logFrames = 0, copied = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(
-      db_, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-      &copied);
+  // A restart holds the writers off while it syncs what it copies, so a passive pass first takes
+  // the bulk (and its syncs) without holding anyone; the restart then has only the last few pages.
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (restart && (rc == SQLITE_OK || rc == SQLITE_BUSY)) {
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  }
   // Busy means readers or the writer held on past the short wait: what could be copied was, and
   // the log simply starts again at a later checkpoint.
   if (rc == SQLITE_OK || rc == SQLITE_BUSY) {

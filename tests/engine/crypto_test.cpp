@@ -129,6 +129,24 @@ TEST(AesCbcTest, ZeroFillRoundsUpToWholeBlocksAndDecryptRemovesNothing) {
   }
 }
 
+// The save enciphers and encodes into buffers kept from the save before, longer or shorter: no
+// byte of an earlier text may survive, and the tail block is filled with zeros, not left-overs.
+TEST(AesCbcTest, ReusedOutputBuffersGiveTheSameBytesAsFreshOnes) {
+  const AesCbc cipher = NistCipher();
+  Bytes sealed(100, 0xAB);
+  std::string text(200, '#');
+  for (std::size_t size : {47u, 0u, 1u, 16u, 33u, 15u, 64u, 17u, 2u}) {
+    SCOPED_TRACE(size);
+    Bytes plain(size);
+    std::iota(plain.begin(), plain.end(), static_cast<std::uint8_t>(size));
+    cipher.Encrypt(plain, sealed);
+    EXPECT_EQ(sealed, cipher.Encrypt(plain));
+    Base64::Encode(plain, text);
+    EXPECT_EQ(text, Base64::Encode(plain));
+    EXPECT_EQ(Base64::Decode(text), plain);
+  }
+}
+
 TEST(AesCbcTest, DecryptRefusesInputThatIsNotWholeBlocks) {
   const AesCbc cipher = NistCipher();
   for (std::size_t size : {1u, 15u, 17u, 31u}) {

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@ class PrefStoreTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path File() const { return dir_ / "prefs.sqlite3"; }
+  fs::path Log() const { return dir_ / "prefs.sqlite3-wal"; }
 
   fs::path dir_;
 };
@@ -69,6 +72,91 @@ TEST_F(PrefStoreTest, WriteOfAKilledProcessIsReadByTheNext) {
   PrefStore store(File());
   EXPECT_EQ(store.GetString("profile"), "saved before the kill");
   EXPECT_EQ(store.GetInt("level"), 12);
+}
+
+// A save of a profile's size, numbered so that the last one can be told apart.
+std::string Profile(int version) {
+  return std::to_string(version) + std::string(1500, 'p');
+}
+
+TEST_F(PrefStoreTest, ManySavesAreCheckpointedOnlyInTheBackgroundAndTheLogStaysBounded) {
+  constexpr int SAVES = 10000;
+  {
+    PrefStore store(File());
+    for (int v = 1; v <= SAVES; ++v) store.SetString("profile", Profile(v));
+    store.WaitForCheckpoints();
+    const PrefStore::WalActivity wal = store.Wal();
+    EXPECT_TRUE(wal.background);
+    EXPECT_GE(wal.backgroundCheckpoints, 2);
+    EXPECT_EQ(wal.backgroundFailures, 0);
+    EXPECT_EQ(wal.writerCheckpoints, 0) << "a save ran a checkpoint";
+    // Back-to-back saves never leave the log idle long enough to start again by itself: without
+    // the thread's restarts it would hold every one of them.
+    EXPECT_LT(wal.largestLogFrames, PrefStore::FRAME_THREAD_FRAMES);
+    EXPECT_LE(fs::file_size(Log()), 32u + std::uintmax_t(wal.largestLogFrames) * (4096 + 24));
+    EXPECT_EQ(store.GetString("profile"), Profile(SAVES));
+  }
+  EXPECT_FALSE(fs::exists(Log())) << "closing the last connection folds the log in";
+  EXPECT_EQ(PrefStore(File()).GetString("profile"), Profile(SAVES));
+}
+
+TEST_F(PrefStoreTest, SavesAcrossBackgroundCheckpointsSurviveAKill) {
+  constexpr int SAVES = 6000;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrefStore store(File());
+    for (int v = 1; v <= SAVES; ++v) {
+      store.SetString("profile", Profile(v));
+      store.SetInt("version", v);
+    }
+    std::ofstream(dir_ / "checkpoints") << store.Wal().backgroundCheckpoints << std::flush;
+    // Killed with the checkpoint thread possibly in the middle of copying the log.
+    std::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  int checkpoints = 0;
+  std::ifstream(dir_ / "checkpoints") >> checkpoints;
+  EXPECT_GE(checkpoints, 1) << "the writer was killed before any checkpoint ran";
+
+  PrefStore store(File());
+  EXPECT_EQ(store.GetInt("version"), SAVES);
+  EXPECT_EQ(store.GetString("profile"), Profile(SAVES));
+}
+
+TEST_F(PrefStoreTest, CachedStatementsHoldNoReadOpenAndSurviveAnotherProgramsSchemaChange) {
+  PrefStore store(File());
+  store.SetString("name", "first");
+  store.SetInt("count", 2);
+  EXPECT_EQ(store.GetString("name"), "first");
+  EXPECT_EQ(store.GetString("count"), std::nullopt);  // a row of the other type
+  EXPECT_FALSE(store.HasKey("missing"));
+  EXPECT_EQ(store.GetInt("count"), 2);
+  store.DeleteKey("count");
+  store.WaitForCheckpoints();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  // A connection finds the log with its first read; until then a checkpoint has nothing to do.
+  ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // A statement left unreset keeps its read of the log open, and a truncating checkpoint, which
+  // waits for no one here, then reports the store's connection as busy.
+  EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  EXPECT_EQ(fs::file_size(Log()), 0u);
+  ASSERT_EQ(
+      sqlite3_exec(other, "ALTER TABLE prefs ADD COLUMN note TEXT", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(other);
+
+  store.SetString("name", "second");
+  EXPECT_EQ(store.GetString("name"), "second");
+  EXPECT_FALSE(store.HasKey("count"));
 }
 
 TEST_F(PrefStoreTest, KeysAndValuesHoldingSqlAreStoredVerbatim) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/platform/pref_store.h"
+#include "persistence/json_wrapper.h"
 #include "persistence/setting_data.h"
 #include "persistence_fixture.h"
 
@@ -33,6 +36,38 @@ TEST(UserDataTest, FreshProfile) {
   EXPECT_TRUE(data.units.empty());
   EXPECT_EQ(data.CalCost(MonsterType::Melee), 200);
   EXPECT_EQ(data.CalCost(MonsterType::Ranged), 200);
+}
+
+// Saves write the profile's text directly; it must be the tree's compact dump to the byte, or an
+// older build (and every saved profile compared by its text) would see a different record.
+TEST(UserDataTest, DirectJsonTextIsTheTreesDumpByteForByte) {
+  constexpr std::int64_t LOW64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t HIGH64 = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int32_t LOW32 = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t HIGH32 = std::numeric_limits<std::int32_t>::max();
+  UserData full;
+  full.coin = 9'876'543'210;
+  full.level = 123;
+  full.removedAds = true;
+  full.adsCount = 7;
+  full.lastLogin = 638'400'000'000'000'000;
+  full.units = Army(MonsterType::Ranged, {0, 5, 11, 12, 30});
+  full.units.push_back({MonsterType::Melee, 3, {-10, 7}});
+  UserData extreme;
+  extreme.coin = LOW64;
+  extreme.level = LOW32;
+  extreme.adsCount = HIGH32;
+  extreme.lastLogin = HIGH64;
+  extreme.units = {{MonsterType::Melee, HIGH32, {LOW32, HIGH32}},
+                   {MonsterType::Ranged, -1, {0, -1}}};
+  const UserData cases[] = {UserData{}, AtLevel(1), full, extreme};
+  std::string text = "left over from an earlier save, longer than some of the profiles here";
+  for (const UserData& data : cases) {
+    SCOPED_TRACE(Kandor::JsonWrapper::ToJson(data));
+    Kandor::JsonWrapper::ToJson(data, text);
+    EXPECT_EQ(text, Kandor::Json(data).dump());
+    EXPECT_EQ(Kandor::JsonWrapper::FromJson<UserData>(text), data);
+  }
 }
 
 TEST(UserDataTest, RewardForEveryListedLevel) {
