@@ -61,7 +61,17 @@ Mix_Chunk* AudioClip::Decode(std::string& error) const {
     chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
   }
   // SDL keeps its error text per thread: taken here, logged by whoever collects the chunk.
-  if (!chunk) error = Mix_GetError();
+  if (!chunk) {
+    error = Mix_GetError();
+    return nullptr;
+  }
+  // The mixer converts into a buffer sized for its worst case, several times the samples (22 MB
+  // for the half-minute tune), and keeps all of it; only the samples are kept here.
+  if (chunk->allocated) {
+    if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) {
+      chunk->abuf = static_cast<Uint8*>(fitted);
+    }
+  }
   return chunk;
 }
 
