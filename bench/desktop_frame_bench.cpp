@@ -5,6 +5,7 @@
 // Counters: p50, p95 and max of the frame in milliseconds.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The CPU time of every thread of the process: a software GPU spreads its work over threads of
+// its own, which the benchmark's own CPU column (this thread only) does not see.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
@@ -88,7 +98,10 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
   auto window = OpenWindow(width, height);
   auto renderer = window ? engine::Renderer::Create() : nullptr;
   auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
-  auto target = ui ? engine::RenderTarget::Create({width, height}) : nullptr;
+  const engine::Renderer::PictureSettings picture =
+      renderer ? renderer->SuitedSettings() : engine::Renderer::PictureSettings{};
+  if (renderer) renderer->SetDetailScale(picture.detailScale);
+  auto target = ui ? engine::RenderTarget::Create({width, height}, picture.samples) : nullptr;
   if (!target) {
     state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
     return;
@@ -108,18 +121,46 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
     GameScene::Build(options);
     for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);  // the level set-up
     FillBoardAndFight();
+    const double cpuBefore = ProcessCpuMs();
+    // Where the frame goes, median of each step. A software GPU queues the drawing and fills the
+    // pixels when the frame is flushed, so that work shows under "present".
+    std::vector<double> logic, scene, hud, present;
+    auto since = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     for (auto _ : state) {
       Clock::time_point start = Clock::now();
       world.Frame(1.0 / 60);
+      logic.push_back(since(start));
+      Clock::time_point step = Clock::now();
       const engine::Camera* camera = engine::Camera::main();
       if (camera) engine::SceneRenderer::Render(*renderer, *target, *camera);
+      scene.push_back(since(step));
+      step = Clock::now();
       ui->Draw(*renderer, *target, camera);
+      hud.push_back(since(step));
+      step = Clock::now();
       target->Present(window->DrawableSize());
       window->SwapBuffers();
       glFinish();
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      present.push_back(since(step));
+      ms.push_back(since(start));
     }
+    auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["logic_ms"] = median(logic);
+    state.counters["scene_ms"] = median(scene);
+    state.counters["hud_ms"] = median(hud);
+    state.counters["present_ms"] = median(present);
+    state.counters["process_cpu_ms"] =
+        (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
     state.counters["units_left"] = static_cast<double>(Monster::All().size());
+    const engine::Renderer::FrameStats& drawn = renderer->LastFrame();
+    state.counters["draws"] = static_cast<double>(drawn.drawCalls);
+    state.counters["triangles"] = static_cast<double>(drawn.triangles);
+    state.counters["shadow_triangles"] = static_cast<double>(drawn.shadowTriangles);
     engine::SceneRenderer::SetShared(nullptr);
   }
   ReportFrames(state, ms);

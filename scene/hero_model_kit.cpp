@@ -59,11 +59,13 @@ MeshPtr HeroModelKit::UnitBox() {
   return mesh;
 }
 
-// The stand-ins keep a silhouette within about half a pixel of the full sphere at the sizes they
-// are drawn; on the board most of a unit's balls (joints, eyes, studs) are only a few pixels wide.
+// Each stand-in keeps its outline within about half a pixel of the finer shape at the sizes it is
+// drawn (n facets around a circle d pixels across stray by d/2 (1 - cos(pi/n))); on the board most
+// of a unit's pieces (joints, eyes, studs, straps) are only a few pixels wide.
 MeshPtr HeroModelKit::UnitSphere() {
   static MeshPtr mesh = [] {
-    MeshPtr tiny = MeshFactory::Sphere(0.5f, 6, 4);
+    MeshPtr speck = MeshFactory::Sphere(0.5f, 4, 3);
+    MeshPtr tiny = engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 6, 4), speck, 3.4f);
     MeshPtr small = engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 8, 5), tiny, 7.0f);
     MeshPtr medium = engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 10, 7), small, 13.0f);
     return engine::Mesh::WithCoarser(*MeshFactory::Sphere(0.5f, 14, 9), medium, 20.0f);
@@ -71,13 +73,23 @@ MeshPtr HeroModelKit::UnitSphere() {
   return mesh;
 }
 
+// Cylinders and cones with 12, 8, 6 and 4 sides.
+MeshPtr HeroModelKit::RoundChain(float topRadius) {
+  MeshPtr four = MeshFactory::Cylinder(0.5f, topRadius, 1.0f, 4);
+  MeshPtr six =
+      engine::Mesh::WithCoarser(*MeshFactory::Cylinder(0.5f, topRadius, 1.0f, 6), four, 3.4f);
+  MeshPtr eight =
+      engine::Mesh::WithCoarser(*MeshFactory::Cylinder(0.5f, topRadius, 1.0f, 8), six, 7.5f);
+  return engine::Mesh::WithCoarser(*MeshFactory::Cylinder(0.5f, topRadius, 1.0f, 12), eight, 13.0f);
+}
+
 MeshPtr HeroModelKit::UnitCylinder() {
-  static MeshPtr mesh = MeshFactory::Cylinder(0.5f, 0.5f, 1.0f, 12);
+  static MeshPtr mesh = RoundChain(0.5f);
   return mesh;
 }
 
 MeshPtr HeroModelKit::UnitCone() {
-  static MeshPtr mesh = MeshFactory::Cone(0.5f, 1.0f, 12);
+  static MeshPtr mesh = RoundChain(0.0f);
   return mesh;
 }
 
@@ -91,7 +103,9 @@ MeshPtr HeroModelKit::CapsuleMesh(float diameter, float length) {
   MeshPtr& mesh = cache[Key(diameter, length)];
   if (!mesh) {
     float height = std::max(length, diameter);
-    MeshPtr small = MeshFactory::Capsule(diameter * 0.5f, height, 6);
+    MeshPtr tiny = MeshFactory::Capsule(diameter * 0.5f, height, 4);
+    MeshPtr small =
+        engine::Mesh::WithCoarser(*MeshFactory::Capsule(diameter * 0.5f, height, 6), tiny, 3.4f);
     MeshPtr medium =
         engine::Mesh::WithCoarser(*MeshFactory::Capsule(diameter * 0.5f, height, 8), small, 10.0f);
     mesh = engine::Mesh::WithCoarser(*MeshFactory::Capsule(diameter * 0.5f, height, 10), medium,
@@ -104,8 +118,11 @@ MeshPtr HeroModelKit::TorusMesh(float radius, float thickness) {
   static std::map<std::pair<int, int>, MeshPtr> cache;
   MeshPtr& mesh = cache[Key(radius, thickness)];
   if (!mesh) {
-    mesh = engine::Mesh::WithCoarser(*MeshFactory::Torus(radius, thickness * 0.5f, 20, 6),
-                                     MeshFactory::Torus(radius, thickness * 0.5f, 12, 4), 16.0f);
+    MeshPtr coarse = MeshFactory::Torus(radius, thickness * 0.5f, 8, 3);
+    MeshPtr medium = engine::Mesh::WithCoarser(*MeshFactory::Torus(radius, thickness * 0.5f, 12, 4),
+                                               coarse, 8.0f);
+    mesh = engine::Mesh::WithCoarser(*MeshFactory::Torus(radius, thickness * 0.5f, 20, 6), medium,
+                                     16.0f);
   }
   return mesh;
 }

@@ -71,4 +71,8 @@ class HeroModelKit {
   static engine::Color Scale(engine::Color c, float factor);
   static engine::Color WithAlpha(engine::Color c, float alpha);
   static engine::Color Hex(unsigned rgb);
+
+ private:
+  // A cylinder of diameter 1 and height 1 narrowing to topRadius, with its coarser stand-ins.
+  static engine::MeshPtr RoundChain(float topRadius);
 };

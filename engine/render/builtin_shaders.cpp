@@ -16,16 +16,12 @@ uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
-out vec4 vShadowCoord;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
   vNormal = aNormalMatrix * aNormal;
   vColor = aColor;
-  // Looking the shadow up a little off the surface keeps a face from shadowing itself.
-  vec3 lifted = world.xyz + normalize(vNormal) * uShadowNormalOffset;
-  vShadowCoord = uLightViewProjection * vec4(lifted, 1.0);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -49,8 +45,9 @@ precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPosition;
 in vec3 vNormal;
-in vec4 vShadowCoord;
-in vec4 vColor;
+flat in vec4 vColor;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
@@ -69,7 +66,9 @@ const float DEPTH_BIAS = 0.0015;
 )" MF_VIGNETTE R"(
 float SunVisibility() {
   if (uShadowStrength <= 0.0) return 1.0;
-  vec3 p = vShadowCoord.xyz / vShadowCoord.w * 0.5 + 0.5;
+  vec3 lifted = vWorldPosition + normalize(vNormal) * uShadowNormalOffset;
+  vec4 shadowCoord = uLightViewProjection * vec4(lifted, 1.0);
+  vec3 p = shadowCoord.xyz / shadowCoord.w * 0.5 + 0.5;
   if (any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0) {
     return 1.0;
   }

@@ -25,6 +25,7 @@ class GpuMesh {
   GpuMesh& operator=(const GpuMesh&) = delete;
 
   void Draw() const;
+  GLsizei TriangleCount() const { return indexCount_ / 3; }
   // Draws count copies whose MeshInstance records start at record `first` of the bound-by-name
   // buffer; one call however many objects share the mesh.
   void DrawInstances(GLuint instanceBuffer, std::size_t first, GLsizei count) const;

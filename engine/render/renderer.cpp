@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -17,9 +18,22 @@ constexpr int MIN_SHADOW_MAP = 256;
 constexpr int MAX_SHADOW_MAP = 4096;
 constexpr float SHADOW_SLOPE_OFFSET = 2.0f;
 constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
+// A piece whose bounding sphere spans less than this on screen (or in the shadow map) would fill
+// a pixel at most; it is left out rather than set up as triangles for nothing.
+constexpr float MIN_PIXELS_ACROSS = 1.0f;
 
 Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
+}
+
+bool IsSoftwareRasterizer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  const std::string_view renderer(name);
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (renderer.find(cpu) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 float DistanceSquared(const DrawItem& item, Vector3 eye) {
@@ -41,6 +55,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   if (!depth) return nullptr;
   auto renderer =
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
+  renderer->software_ = IsSoftwareRasterizer();
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info("Drawing with {}{}", name ? name : "an unnamed renderer",
+            renderer->software_ ? " (on the CPU: a lighter picture)" : "");
   renderer->effects_ = FxRenderer::Create();
   if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
   return renderer;
@@ -62,14 +80,17 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items,
                     const std::function<void()>& beforeResolve) {
   ++frame_;
+  stats_ = {};
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
-  const float viewPixels = view.projection[1][1] * 0.5f * static_cast<float>(viewport.y);
+  const float viewPixels =
+      view.projection[1][1] * 0.5f * static_cast<float>(viewport.y) * detailScale_;
   std::vector<Pick> opaque;
   std::vector<Pick> translucent;
   for (const DrawItem& item : items) {
     if (!item.mesh || item.color.a <= 0.0f) continue;
     const Mesh* mesh = DetailFor(*item.mesh, item.model, viewProjection, viewPixels);
+    if (!mesh) continue;
     (item.color.a < 1.0f ? translucent : opaque).push_back({&item, mesh});
   }
   std::stable_sort(translucent.begin(), translucent.end(), [&](const Pick& a, const Pick& b) {
@@ -92,12 +113,12 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     // The filter blurs the map over about two texels, so a caster's outline may be coarser there
     // than on screen: detail is chosen as if the map had half its texels.
     const float mapPixels = 0.25f * static_cast<float>(ShadowMapSize(environment)) /
-                            std::max(environment.shadowRadius, 0.01f);
+                            std::max(environment.shadowRadius, 0.01f) * detailScale_;
     std::vector<Pick> shadowPicks;
     shadowPicks.reserve(opaque.size());
     for (const Pick& pick : opaque) {
-      shadowPicks.push_back(
-          {pick.item, DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels)});
+      const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
+      if (mesh) shadowPicks.push_back({pick.item, mesh});
     }
     std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
     AddRuns(light, shadowPicks, true, casters);
@@ -142,12 +163,13 @@ void Renderer::Clear(RenderTarget& target, Color color) {
 const Mesh* Renderer::DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                 const Matrix4x4& viewProjection, float pixelsPerUnit) {
   const Mesh* chosen = &mesh;
-  if (!chosen->Coarser()) return chosen;
   Vector3 centre = 0.5f * (mesh.BoundsMin() + mesh.BoundsMax());
   Vector4 clip = viewProjection * model * Vector4(centre, 1.0f);
   float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                           glm::length(Vector3(model[2]))});
   float across = 2.0f * mesh.BoundsRadius() * scale * pixelsPerUnit / std::max(clip.w, 1e-4f);
+  // Behind the eye the size means nothing; the clipper takes care of such pieces.
+  if (clip.w > 0.0f && across < MIN_PIXELS_ACROSS) return nullptr;
   while (chosen->Coarser() && across < chosen->CoarserBelowPixels()) chosen = chosen->Coarser();
   return chosen;
 }
@@ -199,7 +221,10 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
   for (const Run& run : casters) {
     glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
-    Upload(*run.mesh).DrawInstances(instanceBuffer_, run.first, run.count);
+    const GpuMesh& mesh = Upload(*run.mesh);
+    mesh.DrawInstances(instanceBuffer_, run.first, run.count);
+    ++stats_.shadowDrawCalls;
+    stats_.shadowTriangles += static_cast<std::size_t>(mesh.TriangleCount()) * run.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
@@ -253,7 +278,10 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
 void Renderer::DrawRuns(std::span<const Run> runs) {
   for (const Run& run : runs) {
     glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
-    Upload(*run.mesh).DrawInstances(instanceBuffer_, run.first, run.count);
+    const GpuMesh& mesh = Upload(*run.mesh);
+    mesh.DrawInstances(instanceBuffer_, run.first, run.count);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::size_t>(mesh.TriangleCount()) * run.count;
   }
 }
 

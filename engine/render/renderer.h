@@ -24,6 +24,14 @@ class FxRenderer;
 
 class Renderer {
  public:
+  // What the last Draw sent to the GPU, for benchmarks and the frame overlay.
+  struct FrameStats {
+    std::size_t drawCalls = 0;
+    std::size_t triangles = 0;
+    std::size_t shadowDrawCalls = 0;
+    std::size_t shadowTriangles = 0;
+  };
+
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
   // a built-in program does not build.
   static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
@@ -47,6 +55,26 @@ class Renderer {
 
   // Meshes uploaded and still kept; an upload unused for a while is dropped.
   std::size_t CachedMeshCount() const { return meshes_.size(); }
+  const FrameStats& LastFrame() const { return stats_; }
+
+  // How fine a picture the host asks for: the samples of its render target and the detail scale.
+  struct PictureSettings {
+    int samples = 4;
+    float detailScale = 1.0f;
+  };
+  // On a CPU rasterizer every sample and every triangle costs processor time, so the picture there
+  // is drawn without multisampling and with stand-ins whose outline strays up to a pixel.
+  PictureSettings SuitedSettings() const {
+    return software_ ? PictureSettings{1, 0.5f} : PictureSettings{};
+  }
+  // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there every
+  // triangle and every sample costs processor time, and the host picks a lighter picture.
+  bool RunsOnSoftware() const { return software_; }
+  // Scales how many pixels a piece is taken to cover when its stand-in is chosen: below 1 the
+  // coarser stand-ins are used from larger sizes on (their outline then strays up to about
+  // 0.5 / scale pixels from the true shape).
+  void SetDetailScale(float scale) { detailScale_ = scale > 0.0f ? scale : 1.0f; }
+  float DetailScale() const { return detailScale_; }
 
  private:
   friend class FxRenderer;  // outlines draw the cached meshes again
@@ -70,8 +98,9 @@ class Renderer {
   };
 
   Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
-  // The mesh or the coarsest stand-in still fine enough for the object's size on screen;
-  // pixelsPerUnit is how many pixels one world unit covers at clip w = 1.
+  // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
+  // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
+  // at clip w = 1.
   static const Mesh* DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                const Matrix4x4& viewProjection, float pixelsPerUnit);
   static int ShadowMapSize(const RenderEnvironment& environment);
@@ -99,6 +128,9 @@ class Renderer {
   std::vector<MeshInstance> instances_;
   std::unordered_map<std::uint64_t, CachedMesh> meshes_;
   std::uint64_t frame_ = 0;
+  FrameStats stats_;
+  bool software_ = false;
+  float detailScale_ = 1.0f;
 };
 
 }  // namespace engine
