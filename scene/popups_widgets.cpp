@@ -154,47 +154,53 @@ engine::TexturePtr PopupsWidgets::RayBurst(engine::Color inner, engine::Color ou
       made;
   const auto key = std::make_tuple(inner.r, inner.g, inner.b, outer.r, outer.g, outer.b, size);
   if (auto it = made.find(key); it != made.end()) return it->second;
-  engine::Image pixels(size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float dx = (x + 0.5f) / size - 0.5f, dy = 0.5f - (y + 0.5f) / size - 0.12f;
-      const float radius = std::sqrt(dx * dx + dy * dy);
-      const float angle = std::atan2(dy, dx);
-      // Sixteen soft rays from a point above the centre, brighter near it.
-      const float ray = 0.5f + 0.5f * std::cos(angle * 16.0f);
-      const float glow = std::clamp(1.0f - radius * 1.6f, 0.0f, 1.0f);
-      const float t = std::clamp(glow * (0.55f + 0.45f * ray), 0.0f, 1.0f);
-      pixels.SetPixel(
-          x, y,
-          {Byte(outer.r + (inner.r - outer.r) * t), Byte(outer.g + (inner.g - outer.g) * t),
-           Byte(outer.b + (inner.b - outer.b) * t), 255});
+  auto draw = [inner, outer, size] {
+    engine::Image pixels(size, size);
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const float dx = (x + 0.5f) / size - 0.5f, dy = 0.5f - (y + 0.5f) / size - 0.12f;
+        const float radius = std::sqrt(dx * dx + dy * dy);
+        const float angle = std::atan2(dy, dx);
+        // Sixteen soft rays from a point above the centre, brighter near it.
+        const float ray = 0.5f + 0.5f * std::cos(angle * 16.0f);
+        const float glow = std::clamp(1.0f - radius * 1.6f, 0.0f, 1.0f);
+        const float t = std::clamp(glow * (0.55f + 0.45f * ray), 0.0f, 1.0f);
+        pixels.SetPixel(
+            x, y,
+            {Byte(outer.r + (inner.r - outer.r) * t), Byte(outer.g + (inner.g - outer.g) * t),
+             Byte(outer.b + (inner.b - outer.b) * t), 255});
+      }
     }
-  }
-  engine::TexturePtr texture = engine::Texture::FromPixels(std::move(pixels), "ray_burst");
+    return pixels;
+  };
+  engine::TexturePtr texture = engine::Texture::Drawn(size, size, draw, "ray_burst");
   made.emplace(key, texture);
   return texture;
 }
 
 engine::TexturePtr PopupsWidgets::SwitchFace(bool on, int width, int height) {
-  engine::Image pixels(width, height);
-  const engine::Color track = on ? GREEN : GREY;
-  const float r = height * 0.5f;
-  const float knobX = on ? width - r : r;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float px = x + 0.5f, py = y + 0.5f;
-      // A pill: distance to the segment between the two end centres.
-      const float cx = std::clamp(px, r, width - r);
-      const float dTrack = std::hypot(px - cx, py - r) - (r - 2);
-      const float dKnob = std::hypot(px - knobX, py - r) - (r - 9);
-      const float aTrack = std::clamp(0.5f - dTrack, 0.0f, 1.0f);
-      const float aKnob = std::clamp(0.5f - dKnob, 0.0f, 1.0f);
-      const float shade = 0.85f + 0.15f * (1.0f - py / height);
-      engine::Color c{track.r * shade, track.g * shade, track.b * shade, aTrack};
-      c = {c.r + (1 - c.r) * aKnob, c.g + (1 - c.g) * aKnob, c.b + (1 - c.b) * aKnob,
-           std::max(c.a, aKnob)};
-      pixels.SetPixel(x, y, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+  auto draw = [on, width, height] {
+    engine::Image pixels(width, height);
+    const engine::Color track = on ? GREEN : GREY;
+    const float r = height * 0.5f;
+    const float knobX = on ? width - r : r;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        // A pill: distance to the segment between the two end centres.
+        const float cx = std::clamp(px, r, width - r);
+        const float dTrack = std::hypot(px - cx, py - r) - (r - 2);
+        const float dKnob = std::hypot(px - knobX, py - r) - (r - 9);
+        const float aTrack = std::clamp(0.5f - dTrack, 0.0f, 1.0f);
+        const float aKnob = std::clamp(0.5f - dKnob, 0.0f, 1.0f);
+        const float shade = 0.85f + 0.15f * (1.0f - py / height);
+        engine::Color c{track.r * shade, track.g * shade, track.b * shade, aTrack};
+        c = {c.r + (1 - c.r) * aKnob, c.g + (1 - c.g) * aKnob, c.b + (1 - c.b) * aKnob,
+             std::max(c.a, aKnob)};
+        pixels.SetPixel(x, y, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+      }
     }
-  }
-  return engine::Texture::FromPixels(std::move(pixels), on ? "switch_on" : "switch_off");
+    return pixels;
+  };
+  return engine::Texture::Drawn(width, height, draw, on ? "switch_on" : "switch_off");
 }

@@ -281,7 +281,9 @@ TexturePtr Cached(const char* name, int size, Image (*draw)(int)) {
   size = std::clamp(size, 8, 1024);
   std::lock_guard lock(mutex);
   TexturePtr& slot = cache[{name, size}];
-  if (!slot) slot = Texture::FromPixels(draw(size), name);
+  if (!slot)
+    slot = Texture::Drawn(
+        size, size, [draw, size] { return draw(size); }, name);
   return slot;
 }
 

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/render/image.h"
@@ -20,18 +23,38 @@ class Texture {
   // draws its plain colour, which is the fallback.
   static std::shared_ptr<const Texture> Load(const std::filesystem::path& file);
   static std::shared_ptr<const Texture> FromPixels(Image pixels, std::string name = {});
+  // A picture drawn in code, of the given size: the drawing starts at once on a worker thread and
+  // Pixels() waits for it only when it has not finished by then, so the pictures of a scene are
+  // drawn side by side while the scene is still being built. A drawing of another size or one
+  // that fails is logged and replaced by the one white pixel.
+  static std::shared_ptr<const Texture> Drawn(int width, int height, std::function<Image()> draw,
+                                              std::string name);
 
-  const Image& Pixels() const { return pixels_; }
-  int Width() const { return pixels_.Width(); }
-  int Height() const { return pixels_.Height(); }
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  const Image& Pixels() const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   const std::string& Name() const { return name_; }
   // Unique for the life of the process; the renderer's upload cache is keyed by it.
   std::uint64_t Id() const { return id_; }
 
  private:
-  Image pixels_;
+  struct Drawing {
+    std::future<Image> pixels;
+    std::once_flag taken;
+  };
+
+  Texture(int width, int height, std::string name);
+
+  mutable Image pixels_;
+  int width_;
+  int height_;
   std::string name_;
   std::uint64_t id_;
+  std::unique_ptr<Drawing> drawing_;  // while the worker's picture has not been taken
 };
 
 using TexturePtr = std::shared_ptr<const Texture>;

@@ -1,5 +1,7 @@
 #include "engine/ui/texture.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/screen.h"
@@ -22,6 +24,40 @@ TEST(TextureTest, MissingFileLogsAndGivesNoTextureAndAnEmptyPictureBecomesOneWhi
   ASSERT_EQ(empty->Width(), 1);
   EXPECT_EQ(empty->Pixels().Pixel(0, 0), (Color32{255, 255, 255, 255}));
   EXPECT_NE(empty->Id(), Texture::FromPixels(Image(2, 2))->Id());
+}
+
+// A picture drawn on a worker is the picture the drawing made, whenever it is asked for; one that
+// comes out of another size or throws is logged and one white pixel stands in.
+TEST(TextureTest, ADrawnPictureIsWhatItsDrawingMadeAndABadDrawingFallsBackToWhite) {
+  auto gradient = [] {
+    Image image(3, 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        image.SetPixel(x, y,
+                       {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y), 7, 255});
+      }
+    }
+    return image;
+  };
+  const TexturePtr drawn = Texture::Drawn(3, 2, gradient, "gradient");
+  EXPECT_EQ(drawn->Width(), 3);
+  EXPECT_EQ(drawn->Height(), 2);
+  const Image expected = gradient();
+  ASSERT_EQ(drawn->Pixels().Width(), 3);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(drawn->Pixels().Pixel(x, y), expected.Pixel(x, y));
+  }
+
+  LogCapture log;
+  const TexturePtr wrongSize = Texture::Drawn(4, 4, gradient, "squarish");
+  const TexturePtr throwing = Texture::Drawn(
+      8, 8, []() -> Image { throw std::runtime_error("out of ink"); }, "broken");
+  for (const TexturePtr& bad : {wrongSize, throwing}) {
+    ASSERT_EQ(bad->Pixels().Width(), 1);
+    EXPECT_EQ(bad->Pixels().Pixel(0, 0), (Color32{255, 255, 255, 255}));
+  }
+  EXPECT_TRUE(log.Contains("picture squarish came out 3x2 instead of 4x4"));
+  EXPECT_TRUE(log.Contains("picture broken could not be drawn: out of ink"));
 }
 
 TEST(TextureTest, EveryIconIsDrawnWithInkAndClearSpaceAndSharedPerSize) {
