@@ -1,7 +1,5 @@
 #include "framework/internet_time_fetch.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/log.h"
+#include "framework/curl_library.h"
 
 namespace Kandor {
 namespace {
@@ -59,59 +58,55 @@ std::size_t DiscardBody(char*, std::size_t size, std::size_t count, void*) {
   return size * count;
 }
 
-void SetRequestOptions(CURL* curl, const std::string& url, HeaderReader& reader, char* errorText) {
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, TOTAL_TIMEOUT_SECONDS);
+void SetRequestOptions(const CurlLibrary& lib, CURL* curl, const std::string& url,
+                       HeaderReader& reader, char* errorText) {
+  lib.easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib.easySetopt(curl, CURLOPT_HTTPGET, 1L);
+  lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easySetopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+  lib.easySetopt(curl, CURLOPT_TIMEOUT, TOTAL_TIMEOUT_SECONDS);
   // Time-outs through signals would hit whichever thread the game happens to be running.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reader);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  lib.easySetopt(curl, CURLOPT_HEADERDATA, &reader);
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+  lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
 }
 
 // The "date" header's text, or the reason there is none.
 std::optional<std::string> RequestDateHeader(const std::string& url, std::string& error) {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  const CurlLibrary* lib = CurlLibrary::Get();
+  if (!lib) {
+    error = "no HTTP client: " + CurlLibrary::Problem();
+    return std::nullopt;
+  }
+  std::unique_ptr<CURL, CurlLibrary::EasyCleanup> curl(lib->easyInit(), lib->easyCleanup);
   if (!curl) {
     error = "the HTTP client could not be created";
     return std::nullopt;
   }
   HeaderReader reader;
   char errorText[CURL_ERROR_SIZE] = {};
-  SetRequestOptions(curl.get(), url, reader, errorText);
-  const CURLcode code = curl_easy_perform(curl.get());
+  SetRequestOptions(*lib, curl.get(), url, reader, errorText);
+  const CURLcode code = lib->easyPerform(curl.get());
   if (code != CURLE_OK) {
-    error = errorText[0] != '\0' ? fmt::format("{} ({})", curl_easy_strerror(code), errorText)
-                                 : std::string(curl_easy_strerror(code));
+    error = errorText[0] != '\0' ? fmt::format("{} ({})", lib->easyStrerror(code), errorText)
+                                 : std::string(lib->easyStrerror(code));
     return std::nullopt;
   }
   long status = 0;
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+  lib->easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status >= 300) {
     error = fmt::format("the server answered with HTTP status {}", status);
     return std::nullopt;
   }
   if (!reader.date) error = "the response has no \"date\" header";
   return reader.date;
-}
-
-void PrepareCurlOnce() {
-  // Process-wide and never undone: an abandoned worker may still be inside libcurl at exit.
-  static const CURLcode init = [] {
-    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (code != CURLE_OK) engine::Log::Error("libcurl did not start: {}", curl_easy_strerror(code));
-    return code;
-  }();
-  (void)init;
 }
 
 }  // namespace
@@ -132,7 +127,6 @@ InternetTimeFetch::Outcome InternetTimeFetch::Fetch(const std::string& url) {
 }
 
 InternetTimeFetch InternetTimeFetch::Start(std::string url) {
-  PrepareCurlOnce();
   auto state = std::make_shared<State>();
   try {
     std::thread([state, url = std::move(url)] {

@@ -17,7 +17,7 @@ class InternetTimeFetch {
     std::string error;  // why it failed; empty on success
   };
 
-  // Main thread only: prepares libcurl once, then hands the request to a worker.
+  // Main thread only: hands the request to a worker, which opens libcurl on the first fetch.
   static InternetTimeFetch Start(std::string url);
   // The request itself, run to its end on the calling thread.
   static Outcome Fetch(const std::string& url);
