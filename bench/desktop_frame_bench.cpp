@@ -5,6 +5,7 @@
 // Counters: p50, p95 and max of the frame in milliseconds.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl_png.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_target.h"
@@ -150,6 +152,12 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
       std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
       return v.empty() ? 0.0 : v[v.size() / 2];
     };
+    // MF_BENCH_PICTURE=folder keeps the last frame of each size, to see what was measured.
+    if (const char* folder = std::getenv("MF_BENCH_PICTURE")) {
+      engine::SdlPng::Write(
+          std::filesystem::path(folder) / fmt::format("fight_{}x{}.png", width, height),
+          target->ReadPixels());
+    }
     state.counters["logic_ms"] = median(logic);
     state.counters["scene_ms"] = median(scene);
     state.counters["hud_ms"] = median(hud);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -89,7 +90,9 @@ class RawUpsert {
   sqlite3_stmt* upsert_ = nullptr;
 };
 
+// state.range(0): milliseconds between saves, as the game spaces them (0: back to back).
 void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
+  const auto pause = std::chrono::milliseconds(state.range(0));
   const fs::path dir = fs::temp_directory_path() / ("mf_save_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   engine::Log::SetConsole(false);
@@ -121,9 +124,10 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
       start = Clock::now();
       if (!bare.Put(key, stored)) state.SkipWithError("the bare upsert failed");
       raw.push_back(MicrosSince(start));
-      if (raw.size() % RAW_CHECKPOINT_EVERY == 0) {
+      if (raw.size() % RAW_CHECKPOINT_EVERY == 0 || pause.count() > 0) {
         state.PauseTiming();
-        bare.Checkpoint();
+        if (raw.size() % RAW_CHECKPOINT_EVERY == 0) bare.Checkpoint();
+        std::this_thread::sleep_for(pause);
         state.ResumeTiming();
       }
     }
@@ -147,12 +151,17 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
   state.counters["raw_max_us"] = *std::max_element(raw.begin(), raw.end());
   // Checkpoints by the store's own thread, and those that ran inside a save (none is the goal).
   state.counters["wal_checkpoints_background"] = static_cast<double>(wal.backgroundCheckpoints);
+  state.counters["wal_restarts_background"] = static_cast<double>(wal.backgroundRestarts);
   state.counters["wal_checkpoints_in_save"] = static_cast<double>(wal.writerCheckpoints);
   state.counters["wal_largest_pages"] = wal.largestLogFrames;
 
   engine::Platform::SetDataPath(fs::temp_directory_path());
   fs::remove_all(dir);
 }
-BENCHMARK(BM_ProfileSaveVersusRawUpsert)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+// Back to back: the worst case for the log, which then only starts again when the checkpoint
+// thread holds the saves off for a moment. Spaced like a game's saves (a few a frame at most),
+// every checkpoint finishes between two saves and the log starts again by itself.
+BENCHMARK(BM_ProfileSaveVersusRawUpsert)->Arg(0)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileSaveVersusRawUpsert)->Arg(4)->Iterations(2500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

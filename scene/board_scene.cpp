@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/cell.h"
 #include "battle/fix_width_camera.h"
 #include "engine/core/camera.h"
@@ -39,22 +42,38 @@ void BuildCamera(const BoardSceneData::CameraPose& pose) {
 }
 
 GameObject* AddPiece(const char* name, GameObject* parent, engine::MeshPtr mesh,
-                     engine::Color color, Vector3 position) {
+                     engine::Color color, Vector3 position, bool castShadows = true) {
   GameObject* object = GameObject::Create(name, parent);
   object->transform().SetLocalPosition(position);
-  object->AddComponent<MeshRenderer>(std::move(mesh), color);
+  object->AddComponent<MeshRenderer>(std::move(mesh), color)->castShadows = castShadows;
   return object;
 }
 
+// A rounded tile with a stand-in of half the bevel steps wherever the bevel, about a fifteenth of
+// the tile, is too small on screen for the steps to show.
+engine::MeshPtr TileMesh(Vector3 size, float bevel, int segments) {
+  engine::MeshPtr fine = MeshFactory::RoundedTile(size, bevel, segments);
+  if (segments < 2) return fine;
+  float width = std::max(size.x, size.z);
+  float bevelShare = width > 0.0f ? std::min(bevel / width, 0.5f) : 0.0f;
+  if (bevelShare <= 0.0f) return fine;
+  // Steps of 90 / n degrees stray by r (1 - cos(45 / n degrees)) from the arc: half a pixel.
+  float stray = 1.0f - std::cos(glm::radians(45.0f / static_cast<float>(segments / 2)));
+  float belowPixels = 0.5f / (stray * bevelShare);
+  return engine::Mesh::WithCoarser(*fine, MeshFactory::RoundedTile(size, bevel, segments / 2),
+                                   belowPixels);
+}
+
 void BuildTiles(const BoardSceneData::Tile& tile, GameObject* board) {
-  engine::MeshPtr mesh = MeshFactory::RoundedTile(tile.size, tile.bevel, tile.segments);
+  engine::MeshPtr mesh = TileMesh(tile.size, tile.bevel, tile.segments);
   for (int z = 0; z < Cell::HEIGHT; ++z) {
     for (int x = -Cell::WIDTH / 2; x <= Cell::WIDTH / 2; ++x) {
       Vector2Int cell(x, z);
       // The tile's top is the cell's height, where units stand.
       Vector3 position = Cell::ToRealPos(cell) - Vector3(0.0f, tile.size.y, 0.0f);
       std::string name = fmt::format("Cell {},{}", x, z);
-      AddPiece(name.c_str(), board, mesh, BoardScene::TileColor(tile, cell), position);
+      // A tile lies on the board's base; its shadow would fall on the base beneath it.
+      AddPiece(name.c_str(), board, mesh, BoardScene::TileColor(tile, cell), position, false);
     }
   }
 }
@@ -77,14 +96,14 @@ GameObject* BoardScene::Build(const BoardSceneData& data) {
   BuildTiles(data.tile, board);
   float tileBottom = Cell::Y_OFFSET - data.tile.size.y;
   AddPiece("Gap Strip", board,
-           MeshFactory::RoundedTile(data.gapStrip.size, data.gapStrip.bevel, data.tile.segments),
-           data.gapStrip.color, Vector3(0.0f, tileBottom, GAP_STRIP_Z));
+           TileMesh(data.gapStrip.size, data.gapStrip.bevel, data.tile.segments),
+           data.gapStrip.color, Vector3(0.0f, tileBottom, GAP_STRIP_Z), false);
   // The board covers one world unit per cell plus the gap strip's row.
   Vector3 baseSize(Cell::WIDTH + 2.0f * data.base.margin.x, data.base.height,
                    Cell::HEIGHT + 1.0f + 2.0f * data.base.margin.y);
-  AddPiece("Base", board, MeshFactory::RoundedTile(baseSize, data.base.bevel, data.tile.segments),
-           data.base.color, Vector3(0.0f, tileBottom - baseSize.y, BoardMiddleZ()));
+  AddPiece("Base", board, TileMesh(baseSize, data.base.bevel, data.tile.segments), data.base.color,
+           Vector3(0.0f, tileBottom - baseSize.y, BoardMiddleZ()));
   AddPiece("Ground", nullptr, MeshFactory::Quad(data.ground.size), data.ground.color,
-           Vector3(0.0f, data.ground.height, BoardMiddleZ()));
+           Vector3(0.0f, data.ground.height, BoardMiddleZ()), false);
   return board;
 }

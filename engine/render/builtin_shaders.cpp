@@ -14,12 +14,10 @@ layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
-out vec3 vWorldPosition;
 out vec3 vNormal;
 flat out vec4 vColor;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
   vNormal = aNormalMatrix * aNormal;
   vColor = aColor;
   gl_Position = uViewProjection * world;
@@ -43,7 +41,6 @@ const char* BuiltinShaders::LitFragment() {
   return R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorldPosition;
 in vec3 vNormal;
 flat in vec4 vColor;
 uniform mat4 uLightViewProjection;
@@ -51,6 +48,7 @@ uniform float uShadowNormalOffset;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
+uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -64,9 +62,16 @@ const float WRAP = 0.25;
 const float SHININESS = 40.0;
 const float DEPTH_BIAS = 0.0015;
 )" MF_VIGNETTE R"(
-float SunVisibility() {
+// The surface point is found again from the pixel and its depth instead of being interpolated: a
+// CPU rasterizer sets up every varying of every triangle on one thread, while this runs on all.
+vec3 WorldPosition() {
+  vec4 ndc = vec4(gl_FragCoord.xy / uViewportSize * 2.0 - 1.0, gl_FragCoord.z * 2.0 - 1.0, 1.0);
+  vec4 world = uInverseViewProjection * ndc;
+  return world.xyz / world.w;
+}
+float SunVisibility(vec3 worldPosition) {
   if (uShadowStrength <= 0.0) return 1.0;
-  vec3 lifted = vWorldPosition + normalize(vNormal) * uShadowNormalOffset;
+  vec3 lifted = worldPosition + normalize(vNormal) * uShadowNormalOffset;
   vec4 shadowCoord = uLightViewProjection * vec4(lifted, 1.0);
   vec3 p = shadowCoord.xyz / shadowCoord.w * 0.5 + 0.5;
   if (any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0) {
@@ -83,15 +88,16 @@ float SunVisibility() {
   return mix(1.0, lit * 0.25, uShadowStrength);
 }
 void main() {
+  vec3 worldPosition = WorldPosition();
   vec3 n = normalize(vNormal);
   float diffuse = max((dot(n, uSunDirection) + WRAP) / (1.0 + WRAP), 0.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 toEye = uEye - vWorldPosition;
+  vec3 toEye = uEye - worldPosition;
   float distance = length(toEye);
   vec3 view = toEye / max(distance, 1e-4);
   vec3 halfway = normalize(view + uSunDirection);
   float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;
-  vec3 sun = uSunColor * SunVisibility();
+  vec3 sun = uSunColor * SunVisibility(worldPosition);
   vec3 color = vColor.rgb * (ambient + sun * diffuse) + sun * highlight;
   color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));
   outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), vColor.a);

@@ -10,6 +10,7 @@ struct DrawItem {
   const Mesh* mesh = nullptr;
   Matrix4x4 model{1.0f};
   Color color;
+  bool castsShadow = true;
 };
 
 }  // namespace engine

@@ -16,6 +16,9 @@ class MeshRenderer : public Component, public ColorTarget {
 
   MeshPtr mesh;
   Color color{1, 1, 1, 1};
+  // Off for pieces whose shadow would fall where nobody sees it (a floor tile's on the floor
+  // under it): the shadow pass skips them.
+  bool castShadows = true;
 
   Color GetColor() const override { return color; }
   void SetColor(const Color& value) override { color = value; }

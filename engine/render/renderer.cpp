@@ -117,6 +117,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     std::vector<Pick> shadowPicks;
     shadowPicks.reserve(opaque.size());
     for (const Pick& pick : opaque) {
+      if (!pick.item->castsShadow) continue;
       const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
       if (mesh) shadowPicks.push_back({pick.item, mesh});
     }
@@ -263,6 +264,7 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
     lit_->Set("uShadowMap", 0);
   }
   lit_->Set("uViewProjection", view.projection * view.view);
+  lit_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));
   lit_->Set("uEye", view.eye);
   Vector3 sun = environment.sunDirection;
   lit_->Set("uSunDirection", glm::length(sun) > 0.0f ? glm::normalize(sun) : Vector3(0, 1, 0));

@@ -15,8 +15,8 @@ std::vector<DrawItem> SceneRenderer::Collect() {
   std::vector<DrawItem> items;
   for (const MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->mesh) continue;
-    items.push_back(
-        {renderer->mesh.get(), renderer->transform().localToWorldMatrix(), renderer->color});
+    items.push_back({renderer->mesh.get(), renderer->transform().localToWorldMatrix(),
+                     renderer->color, renderer->castShadows});
   }
   return items;
 }
