@@ -102,7 +102,7 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
   auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
   const engine::Renderer::PictureSettings picture =
       renderer ? renderer->SuitedSettings() : engine::Renderer::PictureSettings{};
-  if (renderer) renderer->SetDetailScale(picture.detailScale);
+  if (renderer) renderer->SetPicture(picture);
   auto target = ui ? engine::RenderTarget::Create({width, height}, picture.samples) : nullptr;
   if (!target) {
     state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <future>
 #include <iostream>
 
 #include "app/mergeforge/frame_pacer.h"
@@ -38,6 +39,12 @@
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
+#include <fstream>
+static void Mark(const char* what) {
+  std::ifstream f("/proc/self/status"); std::string l, hwm;
+  while (std::getline(f, l)) { if (l.rfind("VmHWM",0)==0) hwm=l.substr(6); }
+  engine::Log::Info("MARK {} {:.1f} ms {}", what, engine::StartupClock::MillisecondsSinceStart(), hwm);
+}
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
@@ -98,7 +105,9 @@ void GameHost::BuildScene() {
   if (!options_.analyticsStatus.empty()) scene.services.analyticsStatus = options_.analyticsStatus;
   scene.services.dataDir = options_.dataDir;
   GameManager::timeServerOverride = options_.timeServer.value_or("");
+  Mark("build-start");
   GameScene::Build(scene);
+  Mark("build-end");
   if (options_.script) script_ = std::make_unique<ScriptRunner>(*options_.script);
 }
 
@@ -139,35 +148,58 @@ int GameHost::RunHeadless() {
 }
 
 int GameHost::RunWindowed() {
+  // The music decodes on a worker while the window, the renderer and the scene are made; first,
+  // so that the scene's clips come from a library nobody else is filling.
+  if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
+  // The scene needs no GL (pictures and meshes go up at their first draw), only the shape of the
+  // picture, which the requested window size gives; so it is built on a worker while the window,
+  // its context and the renderers are made. Fullscreen takes the desktop's shape, known once the
+  // window is up, and the portrait studio is no start-up to hurry: both build afterwards.
+  std::future<void> sceneBuilt;
+  if (!options_.fullscreen && !options_.capturePortraits) {
+    engine::Vector2Int size = ViewportFor(options_.size).size;
+    engine::Screen::SetSize(size.x, size.y);
+    sceneBuilt = std::async(std::launch::async, [this] { BuildScene(); });
+  }
+  // Joined on every way out: the worker builds into this host.
+  struct Join {
+    std::future<void>& build;
+    ~Join() {
+      if (build.valid()) build.wait();
+    }
+  } join{sceneBuilt};
+
+  Mark("begin");
   std::string error;
   auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
   if (!window) {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
-  // The music decodes on a worker while the renderer and the scene are made.
-  if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
+  Mark("window");
   auto renderer = engine::Renderer::Create(&error);
   if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
-  // The portrait studio keeps the finest picture whatever draws it; the shipped portraits are
-  // compared with its captures.
-  engine::Renderer::PictureSettings picture;
-  if (renderer && !options_.capturePortraits) picture = renderer->SuitedSettings();
-  if (renderer) renderer->SetDetailScale(picture.detailScale);
-  auto target =
-      uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize(), picture.samples) : nullptr;
+  auto target = uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
   if (!target) {
     std::cerr << config::APP_NAME << ": cannot set up drawing: "
               << (error.empty() ? "the render target was refused" : error) << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
+  Mark("renderers");
   if (options_.fullscreen) window->SetFullscreen(true);
   engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
                     window->DrawableSize().y, window->VideoDriver());
-  // Fullscreen may have changed the drawable size already.
-  FollowDrawableSize(*window, *target);
   engine::SceneRenderer::SetShared(renderer.get());
-  BuildScene();
+  if (sceneBuilt.valid()) {
+    sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
+  } else {
+    // Fullscreen may have changed the drawable size already.
+    FollowDrawableSize(*window, *target);
+    BuildScene();
+  }
+  Mark("joined");
+  // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
+  FollowDrawableSize(*window, *target);
 
   engine::SdlEventPump events(*window);
   events.SetViewportOffset(viewportOffset_);
@@ -192,7 +224,9 @@ int GameHost::RunWindowed() {
     double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
     world_->Frame(delta);
     ++frames_;
+    if (frames_==1) Mark("frame");
     DrawFrame(*renderer, *target);
+    if (frames_==1) Mark("drawn");
     if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
     if (pumped.screenshot) SavePlayerScreenshot(*target);
     target->Present(window->DrawableSize(), viewportOffset_, viewportSize_);
@@ -232,8 +266,7 @@ void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& targe
   if (uiRenderer_) uiRenderer_->Draw(renderer, target, camera);
 }
 
-void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
-  engine::Vector2Int drawable = window.DrawableSize();
+GameHost::Viewport GameHost::ViewportFor(engine::Vector2Int drawable) {
   engine::Rect area =
       engine::CanvasFit::For(engine::Vector2(drawable),
                              {engine::Canvas::REFERENCE_WIDTH, engine::Canvas::REFERENCE_HEIGHT})
@@ -242,8 +275,14 @@ void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTa
       glm::clamp(engine::Vector2Int(static_cast<int>(std::lround(area.width)),
                                     static_cast<int>(std::lround(area.height))),
                  engine::Vector2Int(1, 1), glm::max(drawable, engine::Vector2Int(1, 1)));
+  return {(drawable - size) / 2, size};
+}
+
+void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
+  const Viewport viewport = ViewportFor(window.DrawableSize());
+  const engine::Vector2Int size = viewport.size;
   viewportSize_ = size;
-  viewportOffset_ = (drawable - size) / 2;
+  viewportOffset_ = viewport.offset;
   if (!target.Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();

@@ -36,7 +36,7 @@ void main() {
 
 // Colours arrive linear; lighting is done in linear light and written back as sRGB. The diffuse
 // term wraps a little past the terminator so faces turned from the sun keep some shape. Sun light
-// is looked up in the shadow map with a small tent filter for soft edges.
+// is looked up in the shadow map (or the two maps sharing the casters) with a soft edge.
 const char* BuiltinShaders::LitFragment() {
   return R"(#version 300 es
 precision highp float;
@@ -46,6 +46,9 @@ flat in vec4 vColor;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMapOther;
+uniform int uShadowMaps;
+uniform int uShadowTaps;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform mat4 uInverseViewProjection;
@@ -69,6 +72,19 @@ vec3 WorldPosition() {
   vec4 world = uInverseViewProjection * ndc;
   return world.xyz / world.w;
 }
+// Four compared lookups half a texel apart each blend a 2 x 2 block, together a tent over 3 x 3
+// texels: nearly the softness of nine lookups at under half the texture reads. One lookup is the
+// plain bilinear 2 x 2 edge.
+float MapVisibility(sampler2DShadow map, vec3 p) {
+  float z = p.z - DEPTH_BIAS;
+  if (uShadowTaps < 4) return texture(map, vec3(p.xy, z));
+  vec2 d = 0.5 * uShadowTexel;
+  return 0.25 * (texture(map, vec3(p.xy + vec2(-d.x, -d.y), z)) +
+                 texture(map, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                 texture(map, vec3(p.xy + vec2(-d.x, d.y), z)) +
+                 texture(map, vec3(p.xy + vec2(d.x, d.y), z)));
+}
+// With the casters shared out between two maps, a point is as dark as the darker of the two.
 float SunVisibility(vec3 worldPosition) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec3 lifted = worldPosition + normalize(vNormal) * uShadowNormalOffset;
@@ -77,15 +93,9 @@ float SunVisibility(vec3 worldPosition) {
   if (any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0) {
     return 1.0;
   }
-  // Four compared lookups half a texel apart each blend a 2 x 2 block, together a tent over 3 x 3
-  // texels: nearly the softness of nine lookups at under half the texture reads.
-  float z = p.z - DEPTH_BIAS;
-  vec2 d = 0.5 * uShadowTexel;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z));
-  return mix(1.0, lit * 0.25, uShadowStrength);
+  float lit = MapVisibility(uShadowMap, p);
+  if (uShadowMaps > 1) lit = min(lit, MapVisibility(uShadowMapOther, p));
+  return mix(1.0, lit, uShadowStrength);
 }
 void main() {
   vec3 worldPosition = WorldPosition();

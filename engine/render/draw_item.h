@@ -1,6 +1,8 @@
 // One mesh to draw this frame: what the renderer is handed once the scene has been read.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 
@@ -11,6 +13,9 @@ struct DrawItem {
   Matrix4x4 model{1.0f};
   Color color;
   bool castsShadow = true;
+  // Stays the same for one object from frame to frame (its renderer's address will do); the
+  // shadow pass may share the casters out between frames by it.
+  std::uintptr_t key = 0;
 };
 
 }  // namespace engine

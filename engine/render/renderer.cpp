@@ -84,7 +84,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
   const float viewPixels =
-      view.projection[1][1] * 0.5f * static_cast<float>(viewport.y) * detailScale_;
+      view.projection[1][1] * 0.5f * static_cast<float>(viewport.y) * picture_.detailScale;
   std::vector<Pick> opaque;
   std::vector<Pick> translucent;
   for (const DrawItem& item : items) {
@@ -113,11 +113,12 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     // The filter blurs the map over about two texels, so a caster's outline may be coarser there
     // than on screen: detail is chosen as if the map had half its texels.
     const float mapPixels = 0.25f * static_cast<float>(ShadowMapSize(environment)) /
-                            std::max(environment.shadowRadius, 0.01f) * detailScale_;
+                            std::max(environment.shadowRadius, 0.01f) * picture_.detailScale;
     std::vector<Pick> shadowPicks;
     shadowPicks.reserve(opaque.size());
+    shadowHalf_ = static_cast<int>(frame_ & 1u);
     for (const Pick& pick : opaque) {
-      if (!pick.item->castsShadow) continue;
+      if (!pick.item->castsShadow || !CastsThisFrame(pick.item->key)) continue;
       const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
       if (mesh) shadowPicks.push_back({pick.item, mesh});
     }
@@ -199,16 +200,34 @@ int Renderer::ShadowMapSize(const RenderEnvironment& environment) {
   return std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
 }
 
+void Renderer::SetPicture(const PictureSettings& settings) {
+  picture_ = settings;
+  if (picture_.detailScale <= 0.0f) picture_.detailScale = 1.0f;
+  if (!picture_.splitShadows) shadowMaps_[1].reset();
+}
+
+bool Renderer::CastsThisFrame(std::uintptr_t key) const {
+  if (!picture_.splitShadows) return true;
+  // The top bit of a Fibonacci hash: neighbouring addresses land in either half alike.
+  const auto half =
+      static_cast<int>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 63);
+  return half == shadowHalf_;
+}
+
 bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters) {
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
-  int size = ShadowMapSize(environment);
-  if (!shadowMap_ || shadowMap_->Size() != size) {
-    shadowMap_ = ShadowMap::Create(size);
+  const int size = ShadowMapSize(environment);
+  for (int i = 0; i < ShadowMapsInUse(); ++i) {
+    if (shadowMaps_[i] && shadowMaps_[i]->Size() == size) continue;
+    shadowMaps_[i] = ShadowMap::Create(size);
     // A refused map is not asked for again every frame; the picture goes on without shadows.
-    shadowMapFailed_ = !shadowMap_;
-    if (!shadowMap_) return false;
+    shadowMapFailed_ = !shadowMaps_[i];
+    if (shadowMapFailed_) return false;
+    // A new map holds no caster until its frame comes; cleared, it shadows nothing meanwhile.
+    shadowMaps_[i]->BeginDrawing();
   }
-  shadowMap_->BeginDrawing();
+  const ShadowMap& map = *shadowMaps_[picture_.splitShadows ? shadowHalf_ : 0];
+  map.BeginDrawing();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The depth kept is the nearest to the sun, which for a closed mesh is a face turned to it, so
@@ -254,14 +273,21 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
   lit_->Set("uVignette", environment.vignette);
   lit_->Set("uShadowStrength", shadows ? environment.shadowStrength : 0.0f);
   if (shadows) {
-    float texel = 1.0f / static_cast<float>(shadowMap_->Size());
+    float texel = 1.0f / static_cast<float>(shadowMaps_[0]->Size());
     lit_->Set("uShadowTexel", Vector2(texel));
     // About one and a half shadow-map texels, in world units.
     lit_->Set("uShadowNormalOffset", 3.0f * environment.shadowRadius * texel);
     lit_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+    const int maps = ShadowMapsInUse();
+    for (int i = 0; i < maps; ++i) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, shadowMaps_[i]->Texture());
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
     lit_->Set("uShadowMap", 0);
+    lit_->Set("uShadowMapOther", maps - 1);
+    lit_->Set("uShadowMaps", maps);
+    lit_->Set("uShadowTaps", picture_.softShadows ? 4 : 1);
   }
   lit_->Set("uViewProjection", view.projection * view.view);
   lit_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));

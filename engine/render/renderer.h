@@ -57,24 +57,31 @@ class Renderer {
   std::size_t CachedMeshCount() const { return meshes_.size(); }
   const FrameStats& LastFrame() const { return stats_; }
 
-  // How fine a picture the host asks for: the samples of its render target and the detail scale.
+  // How fine a picture the host asks for. samples is for the host's render target; the rest the
+  // renderer applies once set.
   struct PictureSettings {
     int samples = 4;
+    // Scales how many pixels a piece is taken to cover when its stand-in is chosen: below 1 the
+    // coarser stand-ins are used from larger sizes on (their outline then strays up to about
+    // 0.5 / scale pixels from the true shape).
     float detailScale = 1.0f;
+    // Two shadow maps, each redrawn every other frame with half of the casters: half the shadow
+    // triangles a frame, a caster's shadow at most one frame behind it.
+    bool splitShadows = false;
+    // A tent over 3 x 3 texels (four compared lookups a map) instead of one bilinear 2 x 2 lookup.
+    bool softShadows = true;
   };
-  // On a CPU rasterizer every sample and every triangle costs processor time, so the picture there
-  // is drawn without multisampling and with stand-ins whose outline strays up to a pixel.
+  // On a CPU rasterizer every sample, triangle and texture read costs processor time, so the
+  // picture there is drawn without multisampling, with stand-ins whose outline strays up to a
+  // pixel, and with split, lightly filtered shadows.
   PictureSettings SuitedSettings() const {
-    return software_ ? PictureSettings{1, 0.5f} : PictureSettings{};
+    return software_ ? PictureSettings{1, 0.5f, true, false} : PictureSettings{};
   }
+  void SetPicture(const PictureSettings& settings);
+  const PictureSettings& Picture() const { return picture_; }
   // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there every
   // triangle and every sample costs processor time, and the host picks a lighter picture.
   bool RunsOnSoftware() const { return software_; }
-  // Scales how many pixels a piece is taken to cover when its stand-in is chosen: below 1 the
-  // coarser stand-ins are used from larger sizes on (their outline then strays up to about
-  // 0.5 / scale pixels from the true shape).
-  void SetDetailScale(float scale) { detailScale_ = scale > 0.0f ? scale : 1.0f; }
-  float DetailScale() const { return detailScale_; }
 
  private:
   friend class FxRenderer;  // outlines draw the cached meshes again
@@ -108,8 +115,11 @@ class Renderer {
   // when split by it).
   void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,
                std::vector<Run>& runs);
-  // False when shadows are off or the map cannot be made.
+  // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
+  bool CastsThisFrame(std::uintptr_t key) const;
+  // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
   bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters);
+  int ShadowMapsInUse() const { return picture_.splitShadows ? 2 : 1; }
   void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
                    Vector2Int viewport, bool shadows);
@@ -120,7 +130,10 @@ class Renderer {
   std::unique_ptr<Shader> lit_;
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
-  std::unique_ptr<ShadowMap> shadowMap_;
+  // The second map is made and used only while shadows are split.
+  std::unique_ptr<ShadowMap> shadowMaps_[2];
+  // The map a split shadow pass redraws this frame.
+  int shadowHalf_ = 0;
   std::unique_ptr<FxRenderer> effects_;
   bool shadowMapFailed_ = false;
   GLuint emptyVertexArray_ = 0;
@@ -130,7 +143,7 @@ class Renderer {
   std::uint64_t frame_ = 0;
   FrameStats stats_;
   bool software_ = false;
-  float detailScale_ = 1.0f;
+  PictureSettings picture_;
 };
 
 }  // namespace engine

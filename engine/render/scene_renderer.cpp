@@ -16,7 +16,8 @@ std::vector<DrawItem> SceneRenderer::Collect() {
   for (const MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->mesh) continue;
     items.push_back({renderer->mesh.get(), renderer->transform().localToWorldMatrix(),
-                     renderer->color, renderer->castShadows});
+                     renderer->color, renderer->castShadows,
+                     reinterpret_cast<std::uintptr_t>(renderer)});
   }
   return items;
 }
