@@ -111,25 +111,32 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
     bare.Put(key, stored);
     save.reserve(1 << 20);
     raw.reserve(1 << 20);
-    for (auto _ : state) {
+    const auto timedSave = [&] {
       profile.coin += 25;
-      Clock::time_point start = Clock::now();
+      const Clock::time_point start = Clock::now();
       profile.Save();
       save.push_back(MicrosSince(start));
-
-      state.PauseTiming();
-      stored = engine::Platform::Prefs().GetString(key, "");
-      state.ResumeTiming();
-
-      start = Clock::now();
+    };
+    // The bytes the store was given by the save before: the same length and shape.
+    const auto timedRaw = [&] {
+      const Clock::time_point start = Clock::now();
       if (!bare.Put(key, stored)) state.SkipWithError("the bare upsert failed");
       raw.push_back(MicrosSince(start));
-      if (raw.size() % RAW_CHECKPOINT_EVERY == 0 || pause.count() > 0) {
-        state.PauseTiming();
-        if (raw.size() % RAW_CHECKPOINT_EVERY == 0) bare.Checkpoint();
-        std::this_thread::sleep_for(pause);
-        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+      // Whichever runs first after a pause finds the caches cold: they take turns.
+      if (save.size() % 2 == 0) {
+        timedSave();
+        timedRaw();
+      } else {
+        timedRaw();
+        timedSave();
       }
+      state.PauseTiming();
+      stored = engine::Platform::Prefs().GetString(key, "");
+      if (raw.size() % RAW_CHECKPOINT_EVERY == 0) bare.Checkpoint();
+      std::this_thread::sleep_for(pause);
+      state.ResumeTiming();
     }
     engine::Platform::Prefs().WaitForCheckpoints();
     wal = engine::Platform::Prefs().Wal();

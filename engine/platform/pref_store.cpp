@@ -339,6 +339,7 @@ PrefStore::WalActivity PrefStore::Wal() const {
   if (checkpointer_) {
     wal.backgroundCheckpoints = checkpointer_->Checkpoints();
     wal.backgroundFailures = checkpointer_->Failures();
+    wal.backgroundRestarts = checkpointer_->Restarts();
   }
   wal.writerCheckpoints = writerCheckpoints_;
   wal.largestLogFrames = largestLogFrames_;

@@ -45,8 +45,9 @@ class PrefStore {
     bool background = false;  // the checkpoint thread runs
     std::int64_t backgroundCheckpoints = 0;
     std::int64_t backgroundFailures = 0;
-    std::int64_t writerCheckpoints = 0;  // run inside a write, on the caller's thread
-    int largestLogFrames = 0;            // the longest the log got after a write
+    std::int64_t backgroundRestarts = 0;  // of those checkpoints, the ones that held saves off
+    std::int64_t writerCheckpoints = 0;   // run inside a write, on the caller's thread
+    int largestLogFrames = 0;             // the longest the log got after a write
   };
 
   // Opens (or, read-write, creates) the file. A file that cannot be opened, or a database of some

@@ -105,10 +105,16 @@ void WalCheckpointer::Run() {
 }
 
 void WalCheckpointer::Checkpoint(bool restart) {
-  // A restart holds the writers off while it syncs what it copies, so a passive pass first takes
-  // the bulk (and its syncs) without holding anyone; the restart then has only the last few pages.
+  // The log starts again at the first save after it is copied in full, so the saves that came
+  // during the long first pass (its syncs take milliseconds) are copied by a short second one,
+  // which usually ends before the next save. A restart holds the writers off while it syncs what
+  // it copies: after the passive passes it has only the last few pages left.
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
   if (restart && (rc == SQLITE_OK || rc == SQLITE_BUSY)) {
+    ++restarts_;
     rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   }
   // Busy means readers or the writer held on past the short wait: what could be copied was, and

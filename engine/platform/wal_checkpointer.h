@@ -38,6 +38,8 @@ class WalCheckpointer {
   // Checkpoints finished, and those that failed (each failure is logged; a run of them once).
   std::int64_t Checkpoints() const { return checkpoints_.load(); }
   std::int64_t Failures() const { return failures_.load(); }
+  // Restarts of the log that held the writers off (a subset of the checkpoints).
+  std::int64_t Restarts() const { return restarts_.load(); }
   // Blocks until no request is pending or running; for tests and benchmarks that read the counts.
   void WaitUntilIdle();
 
@@ -60,6 +62,7 @@ class WalCheckpointer {
   int failureStreak_ = 0;  // the thread's own
   std::atomic<std::int64_t> checkpoints_{0};
   std::atomic<std::int64_t> failures_{0};
+  std::atomic<std::int64_t> restarts_{0};
   std::thread thread_;
 };
 
