@@ -39,12 +39,6 @@
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
-#include <fstream>
-static void Mark(const char* what) {
-  std::ifstream f("/proc/self/status"); std::string l, hwm;
-  while (std::getline(f, l)) { if (l.rfind("VmHWM",0)==0) hwm=l.substr(6); }
-  engine::Log::Info("MARK {} {:.1f} ms {}", what, engine::StartupClock::MillisecondsSinceStart(), hwm);
-}
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
@@ -105,9 +99,7 @@ void GameHost::BuildScene() {
   if (!options_.analyticsStatus.empty()) scene.services.analyticsStatus = options_.analyticsStatus;
   scene.services.dataDir = options_.dataDir;
   GameManager::timeServerOverride = options_.timeServer.value_or("");
-  Mark("build-start");
   GameScene::Build(scene);
-  Mark("build-end");
   if (options_.script) script_ = std::make_unique<ScriptRunner>(*options_.script);
 }
 
@@ -169,14 +161,12 @@ int GameHost::RunWindowed() {
     }
   } join{sceneBuilt};
 
-  Mark("begin");
   std::string error;
   auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
   if (!window) {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
-  Mark("window");
   auto renderer = engine::Renderer::Create(&error);
   if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
   auto target = uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
@@ -185,7 +175,6 @@ int GameHost::RunWindowed() {
               << (error.empty() ? "the render target was refused" : error) << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
-  Mark("renderers");
   if (options_.fullscreen) window->SetFullscreen(true);
   engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
                     window->DrawableSize().y, window->VideoDriver());
@@ -197,7 +186,6 @@ int GameHost::RunWindowed() {
     FollowDrawableSize(*window, *target);
     BuildScene();
   }
-  Mark("joined");
   // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
   FollowDrawableSize(*window, *target);
 
@@ -224,12 +212,10 @@ int GameHost::RunWindowed() {
     double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
     world_->Frame(delta);
     ++frames_;
-    if (frames_==1) Mark("frame");
     DrawFrame(*renderer, *target);
-    if (frames_==1) Mark("drawn");
     if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
     if (pumped.screenshot) SavePlayerScreenshot(*target);
-    target->Present(window->DrawableSize(), viewportOffset_, viewportSize_);
+    renderer->Present(*target, window->DrawableSize(), viewportOffset_, viewportSize_);
     window->SwapBuffers();
     if (!startupLogged_ && !photographer_ && Interactive()) {
       LogStartup();

@@ -40,6 +40,13 @@ class GameHost {
   // Before a frame: lets the script queue its input; false when the run should end here.
   bool ScriptGoesOn();
   void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
+  // Where the game's portrait picture sits in a drawable of this size, with bars where the shapes
+  // differ.
+  struct Viewport {
+    engine::Vector2Int offset;
+    engine::Vector2Int size;
+  };
+  static Viewport ViewportFor(engine::Vector2Int drawable);
   // Fits the game's portrait picture into the window's drawable, with bars where the shapes differ.
   void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
   int WriteScreenshot(const engine::RenderTarget& target);
