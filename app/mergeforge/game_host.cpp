@@ -169,7 +169,13 @@ int GameHost::RunWindowed() {
   }
   auto renderer = engine::Renderer::Create(&error);
   if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
-  auto target = uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize()) : nullptr;
+  // The portrait studio keeps the finest picture whatever draws it; the shipped portraits are
+  // compared with its captures.
+  engine::Renderer::PictureSettings picture;
+  if (renderer && !options_.capturePortraits) picture = renderer->SuitedSettings();
+  if (renderer) renderer->SetPicture(picture);
+  auto target =
+      uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize(), picture.samples) : nullptr;
   if (!target) {
     std::cerr << config::APP_NAME << ": cannot set up drawing: "
               << (error.empty() ? "the render target was refused" : error) << "\n";
