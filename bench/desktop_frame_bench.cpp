@@ -142,7 +142,7 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
       ui->Draw(*renderer, *target, camera);
       hud.push_back(since(step));
       step = Clock::now();
-      target->Present(window->DrawableSize());
+      renderer->Present(*target, window->DrawableSize());
       window->SwapBuffers();
       glFinish();
       present.push_back(since(step));

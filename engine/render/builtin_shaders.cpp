@@ -1,5 +1,7 @@
 #include "engine/render/builtin_shaders.h"
 
+#include <string>
+
 namespace engine {
 
 // Each object arrives as one instance of its mesh, so a crowd of identical pieces is one draw: its
@@ -37,8 +39,12 @@ void main() {
 // Colours arrive linear; lighting is done in linear light and written back as sRGB. The diffuse
 // term wraps a little past the terminator so faces turned from the sun keep some shape. Sun light
 // is looked up in the shadow map (or the two maps sharing the casters) with a soft edge.
-const char* BuiltinShaders::LitFragment() {
-  return R"(#version 300 es
+std::string BuiltinShaders::LitFragment(int shadowMaps, int shadowTaps) {
+  // The choices are made when the program is built: a CPU rasterizer runs both sides of a branch
+  // for a whole block of pixels, so a uniform switch would pay for every lookup in the shader.
+  std::string source = "#version 300 es\n#define SHADOW_MAPS " + std::to_string(shadowMaps) +
+                       "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+  return source + R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vNormal;
@@ -46,9 +52,9 @@ flat in vec4 vColor;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 uniform sampler2DShadow uShadowMap;
+#if SHADOW_MAPS > 1
 uniform sampler2DShadow uShadowMapOther;
-uniform int uShadowMaps;
-uniform int uShadowTaps;
+#endif
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform mat4 uInverseViewProjection;
@@ -77,12 +83,15 @@ vec3 WorldPosition() {
 // plain bilinear 2 x 2 edge.
 float MapVisibility(sampler2DShadow map, vec3 p) {
   float z = p.z - DEPTH_BIAS;
-  if (uShadowTaps < 4) return texture(map, vec3(p.xy, z));
+#if SHADOW_TAPS < 4
+  return texture(map, vec3(p.xy, z));
+#else
   vec2 d = 0.5 * uShadowTexel;
   return 0.25 * (texture(map, vec3(p.xy + vec2(-d.x, -d.y), z)) +
                  texture(map, vec3(p.xy + vec2(d.x, -d.y), z)) +
                  texture(map, vec3(p.xy + vec2(-d.x, d.y), z)) +
                  texture(map, vec3(p.xy + vec2(d.x, d.y), z)));
+#endif
 }
 // With the casters shared out between two maps, a point is as dark as the darker of the two.
 float SunVisibility(vec3 worldPosition) {
@@ -94,7 +103,9 @@ float SunVisibility(vec3 worldPosition) {
     return 1.0;
   }
   float lit = MapVisibility(uShadowMap, p);
-  if (uShadowMaps > 1) lit = min(lit, MapVisibility(uShadowMapOther, p));
+#if SHADOW_MAPS > 1
+  lit = min(lit, MapVisibility(uShadowMapOther, p));
+#endif
   return mix(1.0, lit, uShadowStrength);
 }
 void main() {
@@ -115,14 +126,14 @@ void main() {
 )";
 }
 
-// One triangle that covers the screen, made from the vertex index alone.
+// One triangle that covers the screen at the far plane, made from the vertex index alone.
 const char* BuiltinShaders::SkyVertex() {
   return R"(#version 300 es
 out vec2 vNdc;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 0.0, 1.0);
+  gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 }
@@ -162,6 +173,31 @@ const char* BuiltinShaders::DepthFragment() {
   return R"(#version 300 es
 precision mediump float;
 void main() {}
+)";
+}
+
+// The picture drawn as one triangle over the viewport: the driver's own framebuffer copy would
+// build programs of its own at the first frame on a CPU rasterizer.
+const char* BuiltinShaders::PresentVertex() {
+  return R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+const char* BuiltinShaders::PresentFragment() {
+  return R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() {
+  outColor = vec4(texture(uPicture, vUv).rgb, 1.0);
+}
 )";
 }
 

@@ -35,20 +35,6 @@ bool RenderTarget::Resize(Vector2Int size) {
 bool RenderTarget::Allocate(Vector2Int size) {
   size = glm::max(size, Vector2Int(1, 1));
   size_ = size;
-  // A sample count of 0 asks for plain storage.
-  GLsizei samples = samples_ > 1 ? samples_ : 0;
-  glGenRenderbuffers(1, &colorBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-  glGenRenderbuffers(1, &depthBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
-  glGenFramebuffers(1, &drawFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-  GLenum drawStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
@@ -60,6 +46,27 @@ bool RenderTarget::Allocate(Vector2Int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
   GLenum resolveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  GLenum drawStatus = resolveStatus;
+
+  glGenRenderbuffers(1, &depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  if (samples_ > 1) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.x,
+                                     size.y);
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, size.x, size.y);
+    glGenFramebuffers(1, &drawFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    drawStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  } else {
+    // Without multisampling the picture is drawn straight into the texture: no copy to resolve.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    drawStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   if (drawStatus != GL_FRAMEBUFFER_COMPLETE || resolveStatus != GL_FRAMEBUFFER_COMPLETE) {
@@ -82,37 +89,19 @@ void RenderTarget::Release() {
 }
 
 void RenderTarget::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
   glViewport(0, 0, size_.x, size_.y);
 }
 
 void RenderTarget::Resolve() const {
+  if (samples_ <= 1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
   glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void RenderTarget::Present(Vector2Int framebufferSize) const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  GLenum filter = framebufferSize == size_ ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, framebufferSize.x, framebufferSize.y,
-                    GL_COLOR_BUFFER_BIT, filter);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void RenderTarget::Present(Vector2Int framebufferSize, Vector2Int offset, Vector2Int size) const {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  GLenum filter = size == size_ ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, size_.x, size_.y, offset.x, offset.y, offset.x + size.x,
-                    offset.y + size.y, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

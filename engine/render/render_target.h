@@ -1,5 +1,6 @@
 // An offscreen picture to draw into: a multisampled colour and depth buffer that is resolved into a
-// plain RGBA texture, which can be shown on screen, used by the UI or read back as an Image.
+// plain RGBA texture (or, with one sample, the texture itself and a depth buffer), which can be
+// shown on screen, used by the UI or read back as an Image.
 #pragma once
 
 #include <memory>
@@ -19,20 +20,17 @@ class RenderTarget {
   RenderTarget& operator=(const RenderTarget&) = delete;
 
   Vector2Int Size() const { return size_; }
+  int Samples() const { return samples_; }
   // Reallocates the buffers when the size changed; false (logged) when the driver refuses, and the
   // target keeps its old size.
   bool Resize(Vector2Int size);
 
   // Binds the drawing buffers with a viewport covering the whole target.
   void Bind() const;
-  // Turns what was drawn into the texture; call after drawing, before Texture, Present or Read.
+  // Turns what was drawn into the texture; call after drawing, before Texture or ReadPixels (the
+  // renderer's Present shows the texture in the window).
   void Resolve() const;
   GLuint Texture() const { return texture_; }
-  // Copies the resolved picture to the window's framebuffer, scaled to fill the given size.
-  void Present(Vector2Int framebufferSize) const;
-  // The same into the rectangle at offset (pixels from the bottom-left) of the given size, the
-  // rest of the window black: a picture of another shape shown without stretching.
-  void Present(Vector2Int framebufferSize, Vector2Int offset, Vector2Int size) const;
   Image ReadPixels() const;
 
   // The target a camera without a target of its own draws into; none when nobody set one. Not
@@ -44,6 +42,8 @@ class RenderTarget {
   static inline RenderTarget* active_ = nullptr;
 
   RenderTarget(int samples) : samples_(samples) {}
+  // A single-sampled target draws into its texture's framebuffer itself.
+  GLuint DrawFramebuffer() const { return samples_ > 1 ? drawFramebuffer_ : resolveFramebuffer_; }
   bool Allocate(Vector2Int size);
   void Release();
 

@@ -44,8 +44,9 @@ float DistanceSquared(const DrawItem& item, Vector3 eye) {
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
-  auto lit =
-      Shader::Create("lit", BuiltinShaders::LitVertex(), BuiltinShaders::LitFragment(), error);
+  const bool software = IsSoftwareRasterizer();
+  const PictureSettings picture = software ? SoftwarePicture() : PictureSettings{};
+  auto lit = BuildLit(picture, error);
   if (!lit) return nullptr;
   auto sky =
       Shader::Create("sky", BuiltinShaders::SkyVertex(), BuiltinShaders::SkyFragment(), error);
@@ -53,9 +54,13 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
                               BuiltinShaders::DepthFragment(), error);
   if (!depth) return nullptr;
-  auto renderer =
-      std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
-  renderer->software_ = IsSoftwareRasterizer();
+  auto present = Shader::Create("present", BuiltinShaders::PresentVertex(),
+                                BuiltinShaders::PresentFragment(), error);
+  if (!present) return nullptr;
+  auto renderer = std::unique_ptr<Renderer>(
+      new Renderer(std::move(lit), std::move(sky), std::move(depth), std::move(present)));
+  renderer->software_ = software;
+  renderer->picture_ = picture;
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info("Drawing with {}{}", name ? name : "an unnamed renderer",
             renderer->software_ ? " (on the CPU: a lighter picture)" : "");
@@ -65,8 +70,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
-                   std::unique_ptr<Shader> depth)
-    : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
+                   std::unique_ptr<Shader> depth, std::unique_ptr<Shader> present)
+    : lit_(std::move(lit)),
+      sky_(std::move(sky)),
+      depth_(std::move(depth)),
+      present_(std::move(present)) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGenBuffers(1, &instanceBuffer_);
 }
@@ -135,13 +143,15 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   Color clear = view.clearColor.value_or(Color{0, 0, 0, 1});
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!view.clearColor) DrawSky(view, environment, target.Size());
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   SetLighting(view, environment, viewport, shadows);
   DrawRuns(opaqueRuns);
+  // The sky goes behind what was drawn, on the pixels still at the far plane only: drawn first it
+  // would be shaded over the whole picture and mostly covered.
+  if (!view.clearColor) DrawSky(view, environment, target.Size());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -153,6 +163,29 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glBindVertexArray(0);
   target.Resolve();
   DropUnused();
+}
+
+void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, Vector2Int offset,
+                       Vector2Int size) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (offset != Vector2Int(0, 0) || size != framebufferSize) {
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(offset.x, offset.y, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  present_->Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, target.Texture());
+  present_->Set("uPicture", 0);
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::Clear(RenderTarget& target, Color color) {
@@ -200,9 +233,29 @@ int Renderer::ShadowMapSize(const RenderEnvironment& environment) {
   return std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
 }
 
+std::unique_ptr<Shader> Renderer::BuildLit(const PictureSettings& picture, std::string* error) {
+  return Shader::Create(
+      "lit", BuiltinShaders::LitVertex(),
+      BuiltinShaders::LitFragment(picture.splitShadows ? 2 : 1, picture.softShadows ? 4 : 1),
+      error);
+}
+
 void Renderer::SetPicture(const PictureSettings& settings) {
-  picture_ = settings;
-  if (picture_.detailScale <= 0.0f) picture_.detailScale = 1.0f;
+  PictureSettings wanted = settings;
+  if (wanted.detailScale <= 0.0f) wanted.detailScale = 1.0f;
+  if (wanted.splitShadows != picture_.splitShadows || wanted.softShadows != picture_.softShadows) {
+    std::unique_ptr<Shader> lit = BuildLit(wanted, nullptr);
+    // The program in use goes on drawing the old way; the rest of the settings still apply.
+    if (!lit) {
+      Log::Error(
+          "the lit program for the new shadow settings did not build; shadows stay as they were");
+      wanted.splitShadows = picture_.splitShadows;
+      wanted.softShadows = picture_.softShadows;
+    } else {
+      lit_ = std::move(lit);
+    }
+  }
+  picture_ = wanted;
   if (!picture_.splitShadows) shadowMaps_[1].reset();
 }
 
@@ -252,7 +305,8 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
 
 void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environment,
                        Vector2Int viewport) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   sky_->Use();
@@ -264,6 +318,7 @@ void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environm
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment,
@@ -285,9 +340,7 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
     }
     glActiveTexture(GL_TEXTURE0);
     lit_->Set("uShadowMap", 0);
-    lit_->Set("uShadowMapOther", maps - 1);
-    lit_->Set("uShadowMaps", maps);
-    lit_->Set("uShadowTaps", picture_.softShadows ? 4 : 1);
+    if (maps > 1) lit_->Set("uShadowMapOther", 1);
   }
   lit_->Set("uViewProjection", view.projection * view.view);
   lit_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));

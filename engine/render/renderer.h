@@ -39,10 +39,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The sun's shadow pass over the opaque items, then the sky, the opaque items in list order and
-  // the translucent ones (alpha below 1) from far to near with blending. Leaves the target
-  // resolved. beforeResolve, when given, draws more into the target with the scene's depth still
-  // there (the scene's effects).
+  // The sun's shadow pass over the opaque items, then the opaque items in list order, the sky
+  // behind them and the translucent ones (alpha below 1) from far to near with blending. Leaves the
+  // target resolved. beforeResolve, when given, draws more into the target with the scene's depth
+  // still there (the scene's effects).
   void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
             std::span<const DrawItem> items, const std::function<void()>& beforeResolve = {});
 
@@ -50,6 +50,13 @@ class Renderer {
   // the scene is then drawn without effects.
   FxRenderer* effects() const { return effects_.get(); }
 
+  // Shows the target's picture in the window's framebuffer (of framebufferSize pixels), scaled
+  // into the rectangle at offset (pixels from the bottom-left) of the given size, the rest black.
+  void Present(const RenderTarget& target, Vector2Int framebufferSize, Vector2Int offset,
+               Vector2Int size);
+  void Present(const RenderTarget& target, Vector2Int framebufferSize) {
+    Present(target, framebufferSize, {0, 0}, framebufferSize);
+  }
   // Fills the target with one colour (a scene without a camera) and resolves it.
   void Clear(RenderTarget& target, Color color);
 
@@ -74,9 +81,12 @@ class Renderer {
   // On a CPU rasterizer every sample, triangle and texture read costs processor time, so the
   // picture there is drawn without multisampling, with stand-ins whose outline strays up to a
   // pixel, and with split, lightly filtered shadows.
+  static PictureSettings SoftwarePicture() { return {1, 0.5f, true, false}; }
   PictureSettings SuitedSettings() const {
-    return software_ ? PictureSettings{1, 0.5f, true, false} : PictureSettings{};
+    return software_ ? SoftwarePicture() : PictureSettings{};
   }
+  // Takes the settings; a change of the shadow options rebuilds the lit program (logged, and the
+  // shadows kept as they were, when it does not build). Made with the suited settings.
   void SetPicture(const PictureSettings& settings);
   const PictureSettings& Picture() const { return picture_; }
   // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there every
@@ -104,7 +114,8 @@ class Renderer {
     const Mesh* mesh = nullptr;
   };
 
-  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth,
+           std::unique_ptr<Shader> present);
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
@@ -115,6 +126,7 @@ class Renderer {
   // when split by it).
   void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,
                std::vector<Run>& runs);
+  static std::unique_ptr<Shader> BuildLit(const PictureSettings& picture, std::string* error);
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
   bool CastsThisFrame(std::uintptr_t key) const;
   // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
@@ -130,6 +142,7 @@ class Renderer {
   std::unique_ptr<Shader> lit_;
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
+  std::unique_ptr<Shader> present_;
   // The second map is made and used only while shadows are split.
   std::unique_ptr<ShadowMap> shadowMaps_[2];
   // The map a split shadow pass redraws this frame.
