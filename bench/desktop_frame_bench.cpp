@@ -98,11 +98,11 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   auto window = OpenWindow(width, height);
-  auto renderer = window ? engine::Renderer::Create() : nullptr;
-  auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
+  // The picture the game picks for this context.
   const engine::Renderer::PictureSettings picture =
-      renderer ? renderer->SuitedSettings() : engine::Renderer::PictureSettings{};
-  if (renderer) renderer->SetPicture(picture);
+      window ? engine::Renderer::SuitedSettings() : engine::Renderer::PictureSettings{};
+  auto renderer = window ? engine::Renderer::Create(nullptr, picture) : nullptr;
+  auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
   auto target = ui ? engine::RenderTarget::Create({width, height}, picture.samples) : nullptr;
   if (!target) {
     state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");

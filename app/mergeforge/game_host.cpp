@@ -167,13 +167,12 @@ int GameHost::RunWindowed() {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return EXIT_FAILURE_RUNTIME;
   }
-  auto renderer = engine::Renderer::Create(&error);
-  if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
-  // The portrait studio keeps the finest picture whatever draws it; the shipped portraits are
+  // The portrait studio keeps the full picture whatever draws it; the shipped portraits are
   // compared with its captures.
   engine::Renderer::PictureSettings picture;
-  if (renderer && !options_.capturePortraits) picture = renderer->SuitedSettings();
-  if (renderer) renderer->SetPicture(picture);
+  if (!options_.capturePortraits) picture = engine::Renderer::SuitedSettings();
+  auto renderer = engine::Renderer::Create(&error, picture);
+  if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
   auto target =
       uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize(), picture.samples) : nullptr;
   if (!target) {

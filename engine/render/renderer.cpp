@@ -26,7 +26,14 @@ Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
 }
 
-bool IsSoftwareRasterizer() {
+float DistanceSquared(const DrawItem& item, Vector3 eye) {
+  Vector3 offset = Vector3(item.model[3]) - eye;
+  return glm::dot(offset, offset);
+}
+
+}  // namespace
+
+bool Renderer::ContextRunsOnSoftware() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!name) return false;
   const std::string_view renderer(name);
@@ -36,16 +43,13 @@ bool IsSoftwareRasterizer() {
   return false;
 }
 
-float DistanceSquared(const DrawItem& item, Vector3 eye) {
-  Vector3 offset = Vector3(item.model[3]) - eye;
-  return glm::dot(offset, offset);
+Renderer::PictureSettings Renderer::SuitedSettings() {
+  return ContextRunsOnSoftware() ? PictureSettings{1, 0.5f, true, false} : PictureSettings{};
 }
 
-}  // namespace
-
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
-  const bool software = IsSoftwareRasterizer();
-  const PictureSettings picture = software ? SoftwarePicture() : PictureSettings{};
+std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
+  PictureSettings picture = settings;
+  if (picture.detailScale <= 0.0f) picture.detailScale = 1.0f;
   auto lit = BuildLit(picture, error);
   if (!lit) return nullptr;
   auto sky =
@@ -59,11 +63,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
   if (!present) return nullptr;
   auto renderer = std::unique_ptr<Renderer>(
       new Renderer(std::move(lit), std::move(sky), std::move(depth), std::move(present)));
-  renderer->software_ = software;
   renderer->picture_ = picture;
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  Log::Info("Drawing with {}{}", name ? name : "an unnamed renderer",
-            renderer->software_ ? " (on the CPU: a lighter picture)" : "");
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows",
+            name ? name : "an unnamed renderer", picture.samples, picture.detailScale,
+            picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear");
   renderer->effects_ = FxRenderer::Create();
   if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
   return renderer;
@@ -151,7 +155,10 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   DrawRuns(opaqueRuns);
   // The sky goes behind what was drawn, on the pixels still at the far plane only: drawn first it
   // would be shaded over the whole picture and mostly covered.
-  if (!view.clearColor) DrawSky(view, environment, target.Size());
+  if (!view.clearColor) {
+    DrawSky(view, environment, target.Size());
+    lit_->Use();
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

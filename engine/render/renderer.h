@@ -32,9 +32,35 @@ class Renderer {
     std::size_t shadowTriangles = 0;
   };
 
+  // How fine a picture the host asks for. samples is for the host's render target; the rest the
+  // renderer applies.
+  struct PictureSettings {
+    int samples = 4;
+    // Scales how many pixels a piece is taken to cover when its stand-in is chosen: below 1 the
+    // coarser stand-ins are used from larger sizes on (their outline then strays up to about
+    // 0.5 / scale pixels from the true shape).
+    float detailScale = 1.0f;
+    // Two shadow maps, each redrawn every other frame with half of the casters: half the shadow
+    // triangles a frame, a caster's shadow at most one frame behind it (a single still frame shows
+    // only the casters of its half).
+    bool splitShadows = false;
+    // A tent over 3 x 3 texels (four compared lookups a map) instead of one bilinear 2 x 2 lookup.
+    bool softShadows = true;
+  };
+  // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+  static bool ContextRunsOnSoftware();
+  // The picture for a game played on the current context. On a CPU rasterizer every sample,
+  // triangle and texture read costs processor time, so the picture there is drawn without
+  // multisampling, with stand-ins whose outline strays up to a pixel, and with split, lightly
+  // filtered shadows; elsewhere it is the full picture.
+  static PictureSettings SuitedSettings();
+
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
   // a built-in program does not build.
-  static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+  static std::unique_ptr<Renderer> Create(std::string* error, const PictureSettings& picture);
+  static std::unique_ptr<Renderer> Create(std::string* error = nullptr) {
+    return Create(error, PictureSettings{});
+  }
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -64,34 +90,10 @@ class Renderer {
   std::size_t CachedMeshCount() const { return meshes_.size(); }
   const FrameStats& LastFrame() const { return stats_; }
 
-  // How fine a picture the host asks for. samples is for the host's render target; the rest the
-  // renderer applies once set.
-  struct PictureSettings {
-    int samples = 4;
-    // Scales how many pixels a piece is taken to cover when its stand-in is chosen: below 1 the
-    // coarser stand-ins are used from larger sizes on (their outline then strays up to about
-    // 0.5 / scale pixels from the true shape).
-    float detailScale = 1.0f;
-    // Two shadow maps, each redrawn every other frame with half of the casters: half the shadow
-    // triangles a frame, a caster's shadow at most one frame behind it.
-    bool splitShadows = false;
-    // A tent over 3 x 3 texels (four compared lookups a map) instead of one bilinear 2 x 2 lookup.
-    bool softShadows = true;
-  };
-  // On a CPU rasterizer every sample, triangle and texture read costs processor time, so the
-  // picture there is drawn without multisampling, with stand-ins whose outline strays up to a
-  // pixel, and with split, lightly filtered shadows.
-  static PictureSettings SoftwarePicture() { return {1, 0.5f, true, false}; }
-  PictureSettings SuitedSettings() const {
-    return software_ ? SoftwarePicture() : PictureSettings{};
-  }
   // Takes the settings; a change of the shadow options rebuilds the lit program (logged, and the
-  // shadows kept as they were, when it does not build). Made with the suited settings.
+  // shadows kept as they were, when it does not build).
   void SetPicture(const PictureSettings& settings);
   const PictureSettings& Picture() const { return picture_; }
-  // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there every
-  // triangle and every sample costs processor time, and the host picks a lighter picture.
-  bool RunsOnSoftware() const { return software_; }
 
  private:
   friend class FxRenderer;  // outlines draw the cached meshes again
@@ -155,7 +157,6 @@ class Renderer {
   std::unordered_map<std::uint64_t, CachedMesh> meshes_;
   std::uint64_t frame_ = 0;
   FrameStats stats_;
-  bool software_ = false;
   PictureSettings picture_;
 };
 

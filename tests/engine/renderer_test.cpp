@@ -211,7 +211,9 @@ TEST_F(RendererTest, AStandInIsDrawnOnlyWhereTheMeshIsSmallerThanItsThreshold) {
 }
 
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
-// is in its shadow, ground further along z is not, and with shadows off the two match.
+// is in its shadow, ground further along z is not, and with shadows off the two match. Split
+// shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is
+// there whichever map holds it; the lighter filter of the CPU picture shades the same places.
 TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
   Vector3 eye(0, 10, 0);
   RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
@@ -219,36 +221,52 @@ TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
                   std::nullopt};
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
-  std::vector<DrawItem> items{
-      {ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}},
-      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)), {0.8f, 0.8f, 0.8f, 1}}};
-  RenderEnvironment sunny = Unshaded();
-  sunny.sunDirection = {1, 1, 0};
-  sunny.shadowCenter = Vector3(0);
-  sunny.shadowRadius = 5;
-  sunny.shadowStrength = 1;
-  sunny.fogStart = sunny.fogEnd = 1000;
   auto pixelOf = [&](Vector3 world) {
     Vector4 clip = view.projection * view.view * Vector4(world, 1);
     Vector2 ndc = Vector2(clip) / clip.w;
     return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
   };
   auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
-  Vector2Int shaded = pixelOf({-1.5f, 0, 0});
-  Vector2Int open = pixelOf({-1.5f, 0, 3});
+  const Vector2Int shaded = pixelOf({-1.5f, 0, 0});
+  const Vector2Int open = pixelOf({-1.5f, 0, 3});
+  struct Case {
+    const char* name;
+    Renderer::PictureSettings picture;
+  };
+  for (const Case& c :
+       {Case{"whole map, tent filter", {}}, Case{"split maps, bilinear", {1, 1.0f, true, false}}}) {
+    renderer_->SetPicture(c.picture);
+    for (std::uintptr_t key : {std::uintptr_t{0x1000}, std::uintptr_t{0x1010}}) {
+      std::vector<DrawItem> items{{ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}, false},
+                                  {box.get(),
+                                   glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)),
+                                   {0.8f, 0.8f, 0.8f, 1},
+                                   true,
+                                   key}};
+      RenderEnvironment sunny = Unshaded();
+      sunny.sunDirection = {1, 1, 0};
+      sunny.shadowCenter = Vector3(0);
+      sunny.shadowRadius = 5;
+      sunny.shadowStrength = 1;
+      sunny.fogStart = sunny.fogEnd = 1000;
 
-  Image withShadows = Draw(view, sunny, items);
-  EXPECT_LT(brightness(withShadows.Pixel(shaded.x, shaded.y)) * 1.3f,
-            brightness(withShadows.Pixel(open.x, open.y)));
+      Draw(view, sunny, items);
+      Image withShadows = Draw(view, sunny, items);
+      EXPECT_LT(brightness(withShadows.Pixel(shaded.x, shaded.y)) * 1.3f,
+                brightness(withShadows.Pixel(open.x, open.y)))
+          << c.name << ", caster key " << key;
 
-  sunny.shadowStrength = 0;
-  Image without = Draw(view, sunny, items);
-  EXPECT_EQ(without.Pixel(shaded.x, shaded.y), without.Pixel(open.x, open.y));
-  EXPECT_EQ(without.Pixel(open.x, open.y), withShadows.Pixel(open.x, open.y));
+      sunny.shadowStrength = 0;
+      Image without = Draw(view, sunny, items);
+      EXPECT_EQ(without.Pixel(shaded.x, shaded.y), without.Pixel(open.x, open.y)) << c.name;
+      EXPECT_EQ(without.Pixel(open.x, open.y), withShadows.Pixel(open.x, open.y)) << c.name;
+    }
+  }
+  renderer_->SetPicture({});
 }
 
 TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
-  auto small = RenderTarget::Create({4, 4}, 1);
+  auto small = RenderTarget::Create({32, 32}, 1);
   ASSERT_NE(small, nullptr);
   MeshPtr box = MeshFactory::Box({1, 1, 1});
   Matrix4x4 model = glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 5));
