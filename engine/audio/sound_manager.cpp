@@ -17,6 +17,14 @@ void ReleaseAllDecodedClips();
 
 namespace {
 
+// The game's clips are all made at 22050 Hz in mono (tools/synth), so the mixer runs in that
+// format: a clip is played as it was made, with no resampling when it is first decoded and a
+// quarter of the memory a 44.1 kHz stereo copy would hold (the half-minute tune: 1.4 MB, not
+// 5.6). A device that wants another format gets it from SDL or the sound server, as before. Half
+// the samples a buffer keep the 23 ms of latency of 1024 at 44.1 kHz.
+constexpr int OUTPUT_FREQUENCY = 22050;
+constexpr int OUTPUT_CHANNELS = 1;
+constexpr int OUTPUT_BUFFER_SAMPLES = 512;
 constexpr int CHANNELS = 24;
 constexpr int MUSIC_CHANNEL = 0;  // reserved: one-shots never take it
 constexpr int EFFECT_GROUP = 1;
@@ -67,6 +75,13 @@ void StartMusicChannel() {
   }
 }
 
+// SDL_mixer stamps a pause with SDL_GetTicks() and reads a stamp of 0 as "not paused", so a pause
+// within the first millisecond after SDL started would not hold.
+void PauseAll() {
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(-1);
+}
+
 int FreeEffectChannel() {
   for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
     if (!Mix_Playing(c)) return c;
@@ -88,7 +103,7 @@ bool SoundManager::Init() {
     }
     s.ownsAudioSubsystem = true;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(OUTPUT_FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_BUFFER_SAMPLES) != 0) {
     Log::Warning("No sound device ({}): the game is silent", Mix_GetError());
     if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.ownsAudioSubsystem = false;
@@ -110,7 +125,7 @@ bool SoundManager::Init() {
   Mix_GroupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
   StartMusicChannel();  // music asked for before the device opened
   Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
-  if (s.paused) Mix_Pause(-1);
+  if (s.paused) PauseAll();
   return true;
 }
 
@@ -129,7 +144,7 @@ void SoundManager::SetPaused(bool paused) {
   if (s.paused == paused) return;
   s.paused = paused;
   if (!s.open) return;
-  paused ? Mix_Pause(-1) : Mix_Resume(-1);
+  paused ? PauseAll() : Mix_Resume(-1);
 }
 
 bool SoundManager::IsPaused() {
