@@ -45,6 +45,12 @@ double ProcessCpuMs() {
 
 void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
+  // Which frames ran long, before the sort loses their order: a first-use stall shows as the
+  // first frame, a steady cost as many.
+  state.counters["frames_over_33ms"] =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 33.0; }));
+  state.counters["longest_frame_index"] =
+      static_cast<double>(std::max_element(ms.begin(), ms.end()) - ms.begin());
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
   state.counters["p50_ms"] = at(0.5);
@@ -121,7 +127,18 @@ void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
     options.services.adsProvider = "none";
     options.services.dataDir = data;
     GameScene::Build(options);
-    for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);  // the level set-up
+    auto drawFrame = [&] {
+      const engine::Camera* camera = engine::Camera::main();
+      if (camera) engine::SceneRenderer::Render(*renderer, *target, *camera);
+      ui->Draw(*renderer, *target, camera);
+      renderer->Present(*target, window->DrawableSize());
+      window->SwapBuffers();
+    };
+    // The level set-up, drawn as the game draws it: the first pictures build the driver's programs.
+    for (int i = 0; i < 30; ++i) {
+      world.Frame(1.0 / 60);
+      drawFrame();
+    }
     FillBoardAndFight();
     const double cpuBefore = ProcessCpuMs();
     // Where the frame goes, median of each step. A software GPU queues the drawing and fills the
