@@ -21,6 +21,8 @@ constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
 // A piece whose bounding sphere spans less than this on screen (or in the shadow map) would fill
 // a pixel at most; it is left out rather than set up as triangles for nothing.
 constexpr float MIN_PIXELS_ACROSS = 1.0f;
+// The picture height at which a CPU rasterizer's triangle budget is set.
+constexpr int SOFTWARE_DETAIL_HEIGHT = 960;
 
 Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
@@ -44,7 +46,8 @@ bool Renderer::ContextRunsOnSoftware() {
 }
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
-  return ContextRunsOnSoftware() ? PictureSettings{1, 0.5f, true, false} : PictureSettings{};
+  return ContextRunsOnSoftware() ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT}
+                                 : PictureSettings{};
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
@@ -95,8 +98,8 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   stats_ = {};
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
-  const float viewPixels =
-      view.projection[1][1] * 0.5f * static_cast<float>(viewport.y) * picture_.detailScale;
+  const float viewPixels = view.projection[1][1] * 0.5f *
+                           static_cast<float>(DetailHeight(viewport.y)) * picture_.detailScale;
   std::vector<Pick> opaque;
   std::vector<Pick> translucent;
   for (const DrawItem& item : items) {
@@ -264,6 +267,11 @@ void Renderer::SetPicture(const PictureSettings& settings) {
   }
   picture_ = wanted;
   if (!picture_.splitShadows) shadowMaps_[1].reset();
+}
+
+int Renderer::DetailHeight(int viewportHeight) const {
+  return picture_.detailHeight > 0 ? std::min(viewportHeight, picture_.detailHeight)
+                                   : viewportHeight;
 }
 
 bool Renderer::CastsThisFrame(std::uintptr_t key) const {

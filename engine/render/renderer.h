@@ -46,13 +46,17 @@ class Renderer {
     bool splitShadows = false;
     // A tent over 3 x 3 texels (four compared lookups a map) instead of one bilinear 2 x 2 lookup.
     bool softShadows = true;
+    // When above 0, sizes on screen are counted as if the picture were at most this many pixels
+    // tall: a larger window then keeps the stand-ins of that height, each stray pixel of their
+    // outline as small a share of the picture as there.
+    int detailHeight = 0;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
   // The picture for a game played on the current context. On a CPU rasterizer every sample,
   // triangle and texture read costs processor time, so the picture there is drawn without
-  // multisampling, with stand-ins whose outline strays up to a pixel, and with split, lightly
-  // filtered shadows; elsewhere it is the full picture.
+  // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
+  // and with split, lightly filtered shadows; elsewhere it is the full picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -129,6 +133,8 @@ class Renderer {
   void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,
                std::vector<Run>& runs);
   static std::unique_ptr<Shader> BuildLit(const PictureSettings& picture, std::string* error);
+  // The height, in pixels, at which sizes on screen are counted for the stand-ins.
+  int DetailHeight(int viewportHeight) const;
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
   bool CastsThisFrame(std::uintptr_t key) const;
   // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
