@@ -126,13 +126,20 @@ void main() {
 )";
 }
 
-// One triangle that covers the screen at the far plane, made from the vertex index alone.
+// The corners (0, 0), (2, 0) and (0, 2) of one triangle covering the unit square, made from the
+// vertex index alone; shared by the sky and the present programs.
+#define MF_SCREEN_CORNER                                                    \
+  "vec2 ScreenCorner() {\n"                                                 \
+  "  return vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
+  "}\n"
+
+// One triangle that covers the screen at the far plane.
 const char* BuiltinShaders::SkyVertex() {
   return R"(#version 300 es
 out vec2 vNdc;
+)" MF_SCREEN_CORNER R"(
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vNdc = corner * 2.0 - 1.0;
+  vNdc = ScreenCorner() * 2.0 - 1.0;
   gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
@@ -181,10 +188,10 @@ void main() {}
 const char* BuiltinShaders::PresentVertex() {
   return R"(#version 300 es
 out vec2 vUv;
+)" MF_SCREEN_CORNER R"(
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = corner;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+  vUv = ScreenCorner();
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 }
