@@ -265,6 +265,26 @@ TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
   renderer_->SetPicture({});
 }
 
+// A piece spanning less than a pixel would fill one pixel at most: it is neither set up nor drawn,
+// and the frame's counts say what was.
+TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
+  plain.shadowStrength = 0;
+  struct Case {
+    const char* name;
+    float size;
+    std::size_t triangles;
+  };
+  for (const Case& c : {Case{"a speck far off", 0.002f, 0}, Case{"a box in view", 1.0f, 12}}) {
+    Matrix4x4 model =
+        glm::scale(glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 5)), Vector3(c.size));
+    Draw(ForwardView(), plain, {{box.get(), model, {1, 1, 1, 1}}});
+    EXPECT_EQ(renderer_->LastFrame().triangles, c.triangles) << c.name;
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, c.triangles ? 1u : 0u) << c.name;
+  }
+}
+
 TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
   auto small = RenderTarget::Create({32, 32}, 1);
   ASSERT_NE(small, nullptr);
