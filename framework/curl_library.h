@@ -1,6 +1,6 @@
 // libcurl, opened the first time the game fetches something rather than by the loader at launch:
 // the library and the few dozen it depends on would otherwise be mapped and relocated before the
-// first frame, for a request made half a second later on a worker thread.
+// first frame, for a request made half a second later.
 #pragma once
 
 #include <curl/curl.h>

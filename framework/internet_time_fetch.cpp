@@ -127,6 +127,10 @@ InternetTimeFetch::Outcome InternetTimeFetch::Fetch(const std::string& url) {
 }
 
 InternetTimeFetch InternetTimeFetch::Start(std::string url) {
+  // Opened here on the main thread, not by the worker: libcurl's set-up (and OpenSSL's under it)
+  // must be over before a worker can be abandoned, or a game quitting meanwhile would tear
+  // OpenSSL down under it. The worker only ever meets a library that is ready.
+  CurlLibrary::Get();
   auto state = std::make_shared<State>();
   try {
     std::thread([state, url = std::move(url)] {

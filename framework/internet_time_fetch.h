@@ -17,7 +17,7 @@ class InternetTimeFetch {
     std::string error;  // why it failed; empty on success
   };
 
-  // Main thread only: hands the request to a worker, which opens libcurl on the first fetch.
+  // Main thread only: opens libcurl the first time, then hands the request to a worker.
   static InternetTimeFetch Start(std::string url);
   // The request itself, run to its end on the calling thread.
   static Outcome Fetch(const std::string& url);
