@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/render/mip_chain.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_glyph_atlas.h"
 #include "engine/render/ui_vertex.h"
@@ -448,7 +449,14 @@ GLuint UiRenderer::TextureFor(const Texture& texture) {
   // Rows go up as they stand (top row first), so v = 0 is the picture's top.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.Width(), pixels.Height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, pixels.Data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here rather than by the driver (see MipChain).
+  Image level;
+  const Image* from = &pixels;
+  for (GLint index = 1; from->Width() > 1 || from->Height() > 1; ++index, from = &level) {
+    level = MipChain::HalfSize(*from);
+    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.Width(), level.Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, level.Data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
