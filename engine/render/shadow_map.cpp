@@ -12,7 +12,9 @@ std::unique_ptr<ShadowMap> ShadowMap::Create(int size) {
   auto map = std::unique_ptr<ShadowMap>(new ShadowMap(size));
   glGenTextures(1, &map->texture_);
   glBindTexture(GL_TEXTURE_2D, map->texture_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
+  // Sixteen bits hold the sun's depth range in steps far finer than the lookup's bias, at half
+  // the memory of twenty-four (which drivers keep in 32-bit words).
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, size, size);
   // Compared lookups with linear filtering give a 2 x 2 soft edge for free.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
