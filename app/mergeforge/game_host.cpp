@@ -151,7 +151,11 @@ int GameHost::RunWindowed() {
   if (!options_.fullscreen && !options_.capturePortraits) {
     engine::Vector2Int size = ViewportFor(options_.size).size;
     engine::Screen::SetSize(size.x, size.y);
-    sceneBuilt = std::async(std::launch::async, [this] { BuildScene(); });
+    sceneBuilt = std::async(std::launch::async, [this] {
+      BuildScene();
+      // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
+      SDL_TLSCleanup();
+    });
   }
   // Joined on every way out: the worker builds into this host.
   struct Join {

@@ -101,7 +101,12 @@ void AudioClip::DecodeAhead() const {
   if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsOpen()) return;
   // Listed at once, so that closing the mixer waits for the worker before it frees anything.
   Decoded().insert(this);
-  decoding_ = std::async(std::launch::async, [this] { return Decode(decodeError_); });
+  decoding_ = std::async(std::launch::async, [this] {
+    Mix_Chunk* chunk = Decode(decodeError_);
+    // SDL keeps an error text per thread and frees it only when asked; this worker ends here.
+    SDL_TLSCleanup();
+    return chunk;
+  });
 }
 
 void AudioClip::Release() const {
