@@ -285,6 +285,40 @@ TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
   }
 }
 
+// The picture goes to the window through the renderer's own program: into the given rectangle,
+// upright, and black around it.
+TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
+  auto picture = RenderTarget::Create({8, 16}, 1);
+  ASSERT_NE(picture, nullptr);
+  renderer_->Clear(*picture, {0, 0, 0, 1});
+  // The top half red: drawn as a red box seen from the front over a black sky.
+  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
+  plain.shadowStrength = 0;
+  plain.ambientSky = plain.ambientGround = {1, 1, 1, 1};
+  MeshPtr box = MeshFactory::Box({20, 20, 1});
+  RenderView view = ForwardView();
+  view.clearColor = Color{0, 0, 0, 1};
+  std::vector<DrawItem> items{
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
+  renderer_->Draw(*picture, view, plain, items);
+  const Vector2Int window = window_->DrawableSize();
+  const Vector2Int size(window.x / 2, window.y / 2);
+  const Vector2Int offset = (window - size) / 2;
+  renderer_->Present(*picture, window, offset, size);
+  auto windowPixel = [](int x, int y) {
+    std::uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Color32{rgba[0], rgba[1], rgba[2], rgba[3]};
+  };
+  // GL counts window rows from the bottom: the picture's top half is the upper one.
+  Color32 upper = windowPixel(window.x / 2, offset.y + size.y * 3 / 4);
+  Color32 lower = windowPixel(window.x / 2, offset.y + size.y / 4);
+  EXPECT_GT(upper.r, 100);
+  EXPECT_LT(lower.r, 40);
+  EXPECT_EQ(windowPixel(2, 2), (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(windowPixel(window.x - 3, window.y - 3), (Color32{0, 0, 0, 255}));
+}
+
 TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
   auto small = RenderTarget::Create({32, 32}, 1);
   ASSERT_NE(small, nullptr);
