@@ -33,6 +33,7 @@ World::World()
 }
 
 World::~World() {
+  closing_ = true;
   std::vector<GameObject*> roots = roots_;
   for (GameObject* root : roots) DestroyNow(*root);
   CompactLists();

@@ -39,6 +39,8 @@ class World {
   void Frame(double realDeltaSeconds);
   std::uint64_t frameCount() const { return frameCount_; }
   bool inFrame() const { return inFrame_; }
+  // True while the world destroys what it holds on its way out (handlers run then can tell).
+  bool closing() const { return closing_; }
 
   GameObject* CreateGameObject(std::string name, GameObject* parent);
   GameObject* Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent);
@@ -220,6 +222,7 @@ class World {
   std::uint64_t frameCount_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;
+  bool closing_ = false;
   bool listsDirty_ = false;
 };
 

@@ -31,6 +31,9 @@ EffectPool* EffectPool::Find(const std::string& name) {
 
 GameObject* EffectPool::SpawnFrom(const std::string& poolName, const EffectTemplate& fx,
                                   Vector3 position, Quaternion rotation) {
+  // A closing scene destroys projectiles whose last act is an effect nobody will see; the pool
+  // may be gone already, and that is no fault.
+  if (World::HasCurrent() && World::Current().closing()) return nullptr;
   EffectPool* pool = Find(poolName);
   if (!pool) {
     Log::Warning("No effect pool \"{}\" in the scene; effect \"{}\" not shown", poolName,

@@ -245,3 +245,48 @@ TEST_F(EffectsTest, ASlowTrailWhoseOlderPointsAgeOutKeepsFollowingItsHead) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// What a projectile does: its last act is an effect where it ends.
+class LeavesAnEffect : public Component {
+ public:
+  void OnDestroy() override {
+    spawned = EffectPool::SpawnFrom("VFXPool", fx, {0, 0, 0}, Quaternion(1, 0, 0, 0)) != nullptr;
+    ++destroyed;
+  }
+  EffectTemplate fx;
+  static inline int destroyed = 0;
+  static inline bool spawned = false;
+};
+
+// In play a missing pool is a fault worth a warning; while a world closes, effects nobody will see
+// are skipped without one, whichever of the pool and the projectile goes first.
+TEST(EffectPoolClosingTest, AClosingWorldSpawnsNoEffectAndWarnsOfNoMissingPool) {
+  LogCapture log;
+  {
+    World world;
+    GameObject* projectile = GameObject::Create("projectile");
+    projectile->AddComponent<LeavesAnEffect>()->fx.object.name = "Hit";
+    GameObject::Create("VFXPool")->AddComponent<EffectPool>();
+    world.Frame(1.0 / 60);
+    LeavesAnEffect::destroyed = 0;
+  }
+  EXPECT_EQ(LeavesAnEffect::destroyed, 1);
+  EXPECT_FALSE(LeavesAnEffect::spawned);
+  EXPECT_FALSE(log.Contains("No effect pool"));
+  {
+    World world;
+    GameObject* projectile = GameObject::Create("projectile");
+    projectile->AddComponent<LeavesAnEffect>()->fx.object.name = "Hit";
+    world.Frame(1.0 / 60);
+    Destroy(projectile);
+    world.Frame(1.0 / 60);
+  }
+  EXPECT_TRUE(log.Contains("No effect pool \"VFXPool\""))
+      << "a projectile ending in play with no pool is still reported";
+}
+
+}  // namespace
+}  // namespace engine
