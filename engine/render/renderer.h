@@ -24,7 +24,7 @@ class FxRenderer;
 
 class Renderer {
  public:
-  // What the last Draw sent to the GPU, for benchmarks and the frame overlay.
+  // What the last Draw sent to the GPU, for benchmarks and tests.
   struct FrameStats {
     std::size_t drawCalls = 0;
     std::size_t triangles = 0;
