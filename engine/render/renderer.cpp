@@ -28,6 +28,12 @@ Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
 }
 
+// A scale of 0 or below would leave every piece under a pixel: it stands for the plain 1.
+Renderer::PictureSettings Usable(Renderer::PictureSettings picture) {
+  if (picture.detailScale <= 0.0f) picture.detailScale = 1.0f;
+  return picture;
+}
+
 float DistanceSquared(const DrawItem& item, Vector3 eye) {
   Vector3 offset = Vector3(item.model[3]) - eye;
   return glm::dot(offset, offset);
@@ -51,8 +57,7 @@ Renderer::PictureSettings Renderer::SuitedSettings() {
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
-  PictureSettings picture = settings;
-  if (picture.detailScale <= 0.0f) picture.detailScale = 1.0f;
+  const PictureSettings picture = Usable(settings);
   auto lit = BuildLit(picture, error);
   if (!lit) return nullptr;
   auto sky =
@@ -155,7 +160,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   SetLighting(view, environment, viewport, shadows);
-  DrawRuns(opaqueRuns);
+  DrawRuns(opaqueRuns, stats_.drawCalls, stats_.triangles);
   // The sky goes behind what was drawn, on the pixels still at the far plane only: drawn first it
   // would be shaded over the whole picture and mostly covered.
   if (!view.clearColor) {
@@ -165,7 +170,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawRuns(translucentRuns);
+  DrawRuns(translucentRuns, stats_.drawCalls, stats_.triangles);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CCW);
@@ -251,8 +256,7 @@ std::unique_ptr<Shader> Renderer::BuildLit(const PictureSettings& picture, std::
 }
 
 void Renderer::SetPicture(const PictureSettings& settings) {
-  PictureSettings wanted = settings;
-  if (wanted.detailScale <= 0.0f) wanted.detailScale = 1.0f;
+  PictureSettings wanted = Usable(settings);
   if (wanted.splitShadows != picture_.splitShadows || wanted.softShadows != picture_.softShadows) {
     std::unique_ptr<Shader> lit = BuildLit(wanted, nullptr);
     // The program in use goes on drawing the old way; the rest of the settings still apply.
@@ -307,13 +311,7 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
   depth_->Use();
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
-  for (const Run& run : casters) {
-    glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
-    const GpuMesh& mesh = Upload(*run.mesh);
-    mesh.DrawInstances(instanceBuffer_, run.first, run.count);
-    ++stats_.shadowDrawCalls;
-    stats_.shadowTriangles += static_cast<std::size_t>(mesh.TriangleCount()) * run.count;
-  }
+  DrawRuns(casters, stats_.shadowDrawCalls, stats_.shadowTriangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
@@ -371,13 +369,13 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
                                  std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
 }
 
-void Renderer::DrawRuns(std::span<const Run> runs) {
+void Renderer::DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles) {
   for (const Run& run : runs) {
     glFrontFace(run.keepsWinding ? GL_CCW : GL_CW);
     const GpuMesh& mesh = Upload(*run.mesh);
     mesh.DrawInstances(instanceBuffer_, run.first, run.count);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<std::size_t>(mesh.TriangleCount()) * run.count;
+    ++drawCalls;
+    triangles += static_cast<std::size_t>(mesh.TriangleCount()) * run.count;
   }
 }
 

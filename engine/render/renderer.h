@@ -143,7 +143,8 @@ class Renderer {
   void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
                    Vector2Int viewport, bool shadows);
-  void DrawRuns(std::span<const Run> runs);
+  // Draws the runs with the program in use, adding to the given counts of the frame.
+  void DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
 
