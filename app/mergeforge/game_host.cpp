@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <future>
 #include <iostream>
 
 #include "app/mergeforge/frame_pacer.h"
@@ -18,7 +17,8 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
-#include "engine/platform/data_folder_lock.h"
+#include "engine/platform/background.h"
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
@@ -44,8 +44,6 @@ namespace {
 constexpr const char* LOG_FILE = "mergeforge.log";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
-// While minimised the loop only looks for the window coming back, this often.
-constexpr int MINIMISED_POLL_MS = 50;
 
 // A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
 std::atomic<bool> stopRequested{false};
@@ -63,20 +61,27 @@ GameHost::~GameHost() = default;
 int GameHost::Run() {
   engine::Platform::SetDataPath(options_.dataDir);
   // One writer a data folder: held until Run returns, and by the kernel only while we live.
-  engine::DataFolderLock::Attempt folderLock = engine::DataFolderLock::TryTake(options_.dataDir);
-  if (folderLock.outcome == engine::DataFolderLock::Outcome::Busy) {
-    std::cerr << config::APP_NAME << ": " << folderLock.problem
+  folderLock_ = engine::DataFolderLock::TryTake(options_.dataDir);
+  if (folderLock_.outcome == engine::DataFolderLock::Outcome::Busy) {
+    std::cerr << config::APP_NAME << ": " << folderLock_.problem
               << "; a second game cannot share it\n";
     return EXIT_FAILURE_RUNTIME;
   }
   engine::Log::OpenFile(options_.dataDir, LOG_FILE);
   engine::Log::Info("{} {} starting; data folder {}", config::APP_NAME,
                     engine::Platform::AppVersion(), options_.dataDir.string());
-  if (!folderLock.lock) engine::Log::Warning("{}; playing on unguarded", folderLock.problem);
+  if (!folderLock_.lock) engine::Log::Warning("{}; playing on unguarded", folderLock_.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
-  int status = options_.headless ? RunHeadless() : RunWindowed();
+  if (options_.headless) return Finish(RunHeadless());
+  if (!OpenWindow()) return Finish(EXIT_FAILURE_RUNTIME);
+  return engine::FrameLoop::Run([this] { return WindowedFrame(); },
+                                [this] { return Finish(CloseWindow()); });
+}
+
+int GameHost::Finish(int status) {
   world_.reset();
   if (status == 0) engine::Log::Info("{} quit cleanly after {} frames", config::APP_NAME, frames_);
+  folderLock_ = {};
   return status;
 }
 
@@ -139,7 +144,7 @@ int GameHost::RunHeadless() {
   return script_ ? script_->ExitCode() : 0;
 }
 
-int GameHost::RunWindowed() {
+bool GameHost::OpenWindow() {
   // The music decodes on a worker while the window, the renderer and the scene are made; first,
   // so that the scene's clips come from a library nobody else is filling.
   if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
@@ -147,91 +152,105 @@ int GameHost::RunWindowed() {
   // picture, which the requested window size gives; so it is built on a worker while the window,
   // its context and the renderers are made. Fullscreen takes the desktop's shape, known once the
   // window is up, and the portrait studio is no start-up to hurry: both build afterwards.
-  std::future<void> sceneBuilt;
   if (!options_.fullscreen && !options_.capturePortraits) {
     engine::Vector2Int size = ViewportFor(options_.size).size;
     engine::Screen::SetSize(size.x, size.y);
-    sceneBuilt = std::async(std::launch::async, [this] {
+    sceneBuilt_ = engine::RunInBackground([this] {
       BuildScene();
       // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
       SDL_TLSCleanup();
     });
   }
-  // Joined on every way out: the worker builds into this host.
-  struct Join {
-    std::future<void>& build;
-    ~Join() {
-      if (build.valid()) build.wait();
-    }
-  } join{sceneBuilt};
+  // On every way out the worker is joined (or its deferred build dropped): it builds into this
+  // host.
+  const auto fail = [this](const std::string& what) {
+    std::cerr << config::APP_NAME << ": " << what << "\n";
+    sceneBuilt_ = {};
+    return false;
+  };
 
   std::string error;
-  auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
-  if (!window) {
-    std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
-    return EXIT_FAILURE_RUNTIME;
-  }
+  window_ = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
+  if (!window_) return fail("cannot open the game window: " + error);
   // The portrait studio keeps the full picture whatever draws it; the shipped portraits are
   // compared with its captures.
   engine::Renderer::PictureSettings picture;
   if (!options_.capturePortraits) picture = engine::Renderer::SuitedSettings();
-  auto renderer = engine::Renderer::Create(&error, picture);
-  if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
-  auto target =
-      uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize(), picture.samples) : nullptr;
-  if (!target) {
-    std::cerr << config::APP_NAME << ": cannot set up drawing: "
-              << (error.empty() ? "the render target was refused" : error) << "\n";
-    return EXIT_FAILURE_RUNTIME;
+  renderer_ = engine::Renderer::Create(&error, picture);
+  if (renderer_) uiRenderer_ = engine::UiRenderer::Create(&error);
+  if (uiRenderer_) target_ = engine::RenderTarget::Create(window_->DrawableSize(), picture.samples);
+  if (!target_) {
+    return fail("cannot set up drawing: " +
+                (error.empty() ? std::string("the render target was refused") : error));
   }
-  if (options_.fullscreen) window->SetFullscreen(true);
-  engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
-                    window->DrawableSize().y, window->VideoDriver());
-  engine::SceneRenderer::SetShared(renderer.get());
-  if (sceneBuilt.valid()) {
-    sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
+  if (options_.fullscreen) window_->SetFullscreen(true);
+  engine::Log::Info("window {}x{} on the {} video driver", window_->DrawableSize().x,
+                    window_->DrawableSize().y, window_->VideoDriver());
+  engine::SceneRenderer::SetShared(renderer_.get());
+  if (sceneBuilt_.valid()) {
+    sceneBuilt_.get();  // an error of the build goes on from here, as if built on this thread
   } else {
     // Fullscreen may have changed the drawable size already.
-    FollowDrawableSize(*window, *target);
+    FollowDrawableSize(*window_, *target_);
     BuildScene();
   }
   // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
-  FollowDrawableSize(*window, *target);
+  FollowDrawableSize(*window_, *target_);
 
-  engine::SdlEventPump events(*window);
-  events.SetViewportOffset(viewportOffset_);
-  FramePacer pacer;
-  while (!FramesDone() && !CaptureDone()) {
-    engine::SdlEventPump::Result pumped = events.Pump();
-    if (pumped.quit) break;
-    if (pumped.minimized || pumped.restored) SetPaused(window->IsMinimized());
-    if (paused_) {
-      SDL_Delay(MINIMISED_POLL_MS);
-      continue;
-    }
-    if (pumped.restored) pacer.NextDelta();  // the time away is not played
-    if (pumped.toggleFullscreen) window->SetFullscreen(!window->IsFullscreen());
-    if (pumped.resized || pumped.toggleFullscreen) {
-      FollowDrawableSize(*window, *target);
-      events.SetViewportOffset(viewportOffset_);
-    }
-    if (!ScriptGoesOn()) break;
-    // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
-    const bool fixedClock = photographer_ || options_.fixedClock;
-    double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
-    world_->Frame(delta);
-    ++frames_;
-    DrawFrame(*renderer, *target);
-    if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
-    if (pumped.screenshot) SavePlayerScreenshot(*target);
-    renderer->Present(*target, window->DrawableSize(), viewportOffset_, viewportSize_);
-    window->SwapBuffers();
-    if (!startupLogged_ && !photographer_ && Interactive()) {
-      LogStartup();
-      if (options_.quitWhenInteractive) break;
-    }
-    if (!FramesDone() && !fixedClock) pacer.Wait(engine::Time::targetFrameRate());
+  events_ = std::make_unique<engine::SdlEventPump>(*window_);
+  events_->SetViewportOffset(viewportOffset_);
+  pacer_ = std::make_unique<FramePacer>();
+  return true;
+}
+
+bool GameHost::WindowedFrame() {
+  if (FramesDone() || CaptureDone()) return false;
+  engine::SdlEventPump::Result pumped = events_->Pump();
+  if (pumped.quit) return false;
+  if (pumped.minimized || pumped.restored) SetPaused(window_->IsMinimized());
+  if (paused_) {
+    engine::FrameLoop::IdleWhileMinimised();
+    return true;
   }
+  if (pumped.restored) pacer_->NextDelta();  // the time away is not played
+  if (pumped.toggleFullscreen) window_->SetFullscreen(!window_->IsFullscreen());
+  if (pumped.resized || pumped.toggleFullscreen) {
+    FollowDrawableSize(*window_, *target_);
+    events_->SetViewportOffset(viewportOffset_);
+  }
+  if (!ScriptGoesOn()) return false;
+  // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
+  const bool fixedClock = photographer_ || options_.fixedClock;
+  double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer_->NextDelta();
+  world_->Frame(delta);
+  ++frames_;
+  DrawFrame(*renderer_, *target_);
+  if (script_ && script_->WantsPicture()) script_->TakePicture(target_->ReadPixels());
+  if (pumped.screenshot) SavePlayerScreenshot(*target_);
+  renderer_->Present(*target_, window_->DrawableSize(), viewportOffset_, viewportSize_);
+  window_->SwapBuffers();
+  if (!startupLogged_ && !photographer_ && Interactive()) {
+    LogStartup();
+    if (options_.quitWhenInteractive) return false;
+  }
+  if (!FramesDone() && !fixedClock && !engine::FrameLoop::TargetPaces()) {
+    pacer_->Wait(engine::Time::targetFrameRate());
+  }
+  return true;
+}
+
+int GameHost::CloseWindow() {
+  const int status = WindowedStatus();
+  // In the order the window's objects were made, backwards: GL objects before the context.
+  events_.reset();
+  pacer_.reset();
+  target_.reset();
+  renderer_.reset();
+  window_.reset();
+  return status;
+}
+
+int GameHost::WindowedStatus() {
   SetPaused(false);
   const bool captureFailed = photographer_ && (!CaptureDone() || photographer_->Failed());
   engine::SceneRenderer::SetShared(nullptr);
@@ -244,7 +263,7 @@ int GameHost::RunWindowed() {
     return 0;
   }
   if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
-  return options_.screenshot ? WriteScreenshot(*target) : 0;
+  return options_.screenshot ? WriteScreenshot(*target_) : 0;
 }
 
 void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "app/mergeforge/launch_options.h"
 #include "app/mergeforge/script_runner.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_folder_lock.h"
 #include "flow/photographer.h"
 
 namespace engine {
@@ -18,6 +20,13 @@ class UiRenderer;
 class Window;
 }  // namespace engine
 
+class FramePacer;
+
+namespace engine {
+class SdlEventPump;
+}  // namespace engine
+
+// Lives on the heap: in a browser the frame loop outlives the call that started it.
 class GameHost {
  public:
   static constexpr int EXIT_FAILURE_RUNTIME = 1;
@@ -29,12 +38,20 @@ class GameHost {
   explicit GameHost(LaunchOptions options);
   ~GameHost();
 
-  // Returns the process exit status.
+  // Returns the process exit status (in a browser it never returns: the page runs the frames).
   int Run();
 
  private:
+  // After either kind of run: the scene goes, and a clean end is logged.
+  int Finish(int status);
   int RunHeadless();
-  int RunWindowed();
+  // The window, its drawing and the scene; false (with the reason printed) when it cannot be had.
+  bool OpenWindow();
+  // One frame in the window; false when the run ends.
+  bool WindowedFrame();
+  // Closes the window and gives the run's status.
+  int CloseWindow();
+  int WindowedStatus();
   void BuildScene();
   bool FramesDone() const;
   // Before a frame: lets the script queue its input; false when the run should end here.
@@ -62,8 +79,16 @@ class GameHost {
   void LogStartup();
 
   LaunchOptions options_;
+  engine::DataFolderLock::Attempt folderLock_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::UiRenderer> uiRenderer_;
+  // The windowed run's own, made by OpenWindow.
+  std::future<void> sceneBuilt_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::RenderTarget> target_;
+  std::unique_ptr<engine::SdlEventPump> events_;
+  std::unique_ptr<FramePacer> pacer_;
   std::unique_ptr<ScriptRunner> script_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;

@@ -8,6 +8,7 @@
 #include "battle/monster.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -73,12 +74,14 @@ nlohmann::ordered_json StateDump::Capture() {
 }
 
 bool StateDump::Write(const std::filesystem::path& file, std::string& error) {
-  const std::string text = Capture().dump(2) + "\n";
+  const nlohmann::ordered_json state = Capture();
+  const std::string text = state.dump(2) + "\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (out) out << text;
   if (!out) {
     error = fmt::format("cannot write the state to {}", file.string());
     return false;
   }
+  engine::Platform::ShowOnConsole(fmt::format("dump {} {}", file.string(), state.dump()));
   return true;
 }

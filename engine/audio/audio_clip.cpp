@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/audio/sound_manager.h"
+#include "engine/platform/background.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -101,7 +102,7 @@ void AudioClip::DecodeAhead() const {
   if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsOpen()) return;
   // Listed at once, so that closing the mixer waits for the worker before it frees anything.
   Decoded().insert(this);
-  decoding_ = std::async(std::launch::async, [this] {
+  decoding_ = RunInBackground([this] {
     Mix_Chunk* chunk = Decode(decodeError_);
     // SDL keeps an error text per thread and frees it only when asked; this worker ends here.
     SDL_TLSCleanup();

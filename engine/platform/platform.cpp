@@ -8,7 +8,12 @@
 
 #include "config/build_settings.h"
 #include "engine/platform/log.h"
+#include "engine/platform/persistent_files.h"
 #include "engine/platform/pref_store.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
@@ -16,6 +21,10 @@ namespace {
 constexpr const char* MACHINE_ID_FILE = "/etc/machine-id";
 constexpr const char* NO_IDENTIFIER = "n/a";
 constexpr const char* PREFS_FILE = "prefs.sqlite3";
+#ifdef __EMSCRIPTEN__
+// A short buzz: the feedback of a tap, not an alarm.
+constexpr int VIBRATION_MS = 40;
+#endif
 
 struct PlatformState {
   std::optional<std::string> deviceIdOverride;
@@ -120,10 +129,18 @@ bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const 
     std::filesystem::remove(temp, ec);
     return false;
   }
+  PersistentFiles::Changed();
   return true;
 }
 
 void Platform::Vibrate() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate($0);
+      },
+      VIBRATION_MS);
+#endif
   Log::Info("Vibrate");
 }
 

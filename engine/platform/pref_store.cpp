@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/persistent_files.h"
 #include "engine/platform/text_excerpt.h"
 #include "engine/platform/wal_checkpointer.h"
 
@@ -40,8 +41,16 @@ constexpr const char* TYPE_INT = "int";
 // WAL lets a second process (a tool beside the game) read while the game writes; NORMAL keeps each
 // commit in the log before the call returns, which is what survives a killed process. SQLite's own
 // checkpoint would run inside whichever write crossed its threshold: ours run on their own thread.
+//
+// A browser's copy into IndexedDB takes whole files: there a rollback journal keeps the saves in
+// the one small database file, where a log would grow and be copied again at every save. A page
+// has no second process to read beside it, and no thread for the checkpoints.
 constexpr const char* SETUP_SQL =
+#ifdef __EMSCRIPTEN__
+    "PRAGMA journal_mode=DELETE;"
+#else
     "PRAGMA journal_mode=WAL;"
+#endif
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA wal_autocheckpoint=0;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
@@ -147,7 +156,10 @@ void WriteRow(sqlite3* db, sqlite3_stmt*& cached, const std::filesystem::path& f
     st.BindText(1, key);
     bind(st);
     st.Step();
-    if (st.Ok()) return;
+    if (st.Ok()) {
+      PersistentFiles::Changed();
+      return;
+    }
     error = st.Error();
   }
   std::string text =
@@ -280,6 +292,7 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::StartCheckpoints() {
+#ifndef __EMSCRIPTEN__
   checkpointer_ = std::make_unique<WalCheckpointer>(file_);
   if (!checkpointer_->Running()) {
     Log::Warning(
@@ -289,6 +302,7 @@ void PrefStore::StartCheckpoints() {
     checkpointer_.reset();
   }
   sqlite3_wal_hook(db_, &PrefStore::OnCommit, this);
+#endif
 }
 
 int PrefStore::OnCommit(void* self, sqlite3*, const char* name, int logFrames) {

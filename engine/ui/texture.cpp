@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 
+#include "engine/platform/background.h"
 #include "engine/platform/log.h"
 #include "engine/platform/sdl_png.h"
 
@@ -54,7 +55,7 @@ std::shared_ptr<const Texture> Texture::Drawn(int width, int height, std::functi
                                               std::string name) {
   std::shared_ptr<Texture> texture(new Texture(std::max(width, 1), std::max(height, 1), name));
   texture->drawing_ = std::make_unique<Drawing>();
-  texture->drawing_->pixels = std::async(std::launch::async, std::move(draw));
+  texture->drawing_->pixels = RunInBackground(std::move(draw));
   return texture;
 }
 

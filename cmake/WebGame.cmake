@@ -1,0 +1,34 @@
+# The game as a web page: mergeforge.html, .js, .wasm and .data (the assets, the synthesized clips
+# and the two fonts, packed) in MF_WEB_OUTPUT_DIR. The page's own code is engine/platform/web/page.
+set(_page "${PROJECT_SOURCE_DIR}/engine/platform/web/page")
+if(NOT MF_WEB_AUDIO_DIR OR NOT EXISTS "${MF_WEB_AUDIO_DIR}")
+  message(FATAL_ERROR "the web build packs the synthesized clips: -DMF_WEB_AUDIO_DIR=<folder>")
+endif()
+if(NOT MF_WEB_OUTPUT_DIR)
+  set(MF_WEB_OUTPUT_DIR "${PROJECT_BINARY_DIR}/page")
+endif()
+set(_font_dir "/usr/share/fonts/truetype/dejavu")
+foreach(_font IN ITEMS DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  if(NOT EXISTS "${_font_dir}/${_font}")
+    message(FATAL_ERROR "the web build packs ${_font_dir}/${_font}: install fonts-dejavu-core")
+  endif()
+  list(APPEND _packed "--preload-file=${_font_dir}/${_font}@${_font_dir}/${_font}")
+endforeach()
+# Where the page finds them, and the same-origin address its clock asks (the build settings).
+_get(MF_WEB_TIME_SOURCE webTimeSource)
+configure_file("${_page}/settings.js.in" "${PROJECT_BINARY_DIR}/page-settings.js" @ONLY)
+
+set_target_properties(mergeforge PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
+target_link_options(mergeforge PRIVATE
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=5242880
+  -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  --shell-file "${_page}/shell.html"
+  --pre-js "${PROJECT_BINARY_DIR}/page-settings.js" --pre-js "${_page}/page.js"
+  "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
+  "--preload-file=${MF_WEB_AUDIO_DIR}@/audio"
+  --exclude-file "*.md"
+  ${_packed})
+set_property(TARGET mergeforge APPEND PROPERTY LINK_DEPENDS
+  "${_page}/shell.html" "${_page}/page.js" "${PROJECT_BINARY_DIR}/page-settings.js")
