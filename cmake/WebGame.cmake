@@ -18,17 +18,24 @@ endforeach()
 _get(MF_WEB_TIME_SOURCE webTimeSource)
 configure_file("${_page}/settings.js.in" "${PROJECT_BINARY_DIR}/page-settings.js" @ONLY)
 
+file(WRITE "${PROJECT_BINARY_DIR}/sdl-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set_target_properties(mergeforge PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
 target_link_options(mergeforge PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=5242880
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
   -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # Debian ships no HTML minifier for emscripten to call; the page is small as it is.
+  -sMINIFY_HTML=0
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
-  --shell-file "${_page}/shell.html"
-  --pre-js "${PROJECT_BINARY_DIR}/page-settings.js" --pre-js "${_page}/page.js"
+  # SDL2's audio and timers call these helpers of emscripten's, which its own port would pull in
+  # (named in a file: a "$" in the option would need escaping for CMake, ninja and the shell).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/sdl-helpers.json"
+  # SHELL: keeps CMake from folding the repeated option words into one.
+  "SHELL:--shell-file ${_page}/shell.html"
+  "SHELL:--pre-js ${PROJECT_BINARY_DIR}/page-settings.js" "SHELL:--pre-js ${_page}/page.js"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
   "--preload-file=${MF_WEB_AUDIO_DIR}@/audio"
-  --exclude-file "*.md"
+  "SHELL:--exclude-file *.md"
   ${_packed})
 set_property(TARGET mergeforge APPEND PROPERTY LINK_DEPENDS
   "${_page}/shell.html" "${_page}/page.js" "${PROJECT_BINARY_DIR}/page-settings.js")

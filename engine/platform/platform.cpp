@@ -135,9 +135,10 @@ bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const 
 
 void Platform::Vibrate() {
 #ifdef __EMSCRIPTEN__
+  // No "!==" in EM_ASM: the preprocessor hands JavaScript its tokens apart ("!= =").
   EM_ASM(
       {
-        if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate($0);
+        if (globalThis.navigator && navigator.vibrate) navigator.vibrate($0);
       },
       VIBRATION_MS);
 #endif

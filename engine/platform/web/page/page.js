@@ -1,4 +1,4 @@
-// The page around the game: reads ?script=, ?seed= and ?ads=, mounts the data folder on IndexedDB
+// The page around the game: reads ?script=, ?seed=, ?ads= (and ?mute, ?fixedClock), mounts the data folder on IndexedDB
 // and fills it before the game starts, copies it back after each save and when the page is hidden,
 // starts the sound on the first gesture, routes the log to the console by level, and shows what
 // went wrong on the page itself.
@@ -117,6 +117,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     args.push('--data-dir', DATA_DIR, '--size', width + 'x' + height, '--time-server', timeSource);
     if (params.has('seed')) args.push('--seed', params.get('seed'));
     if (params.has('ads')) args.push('--ads', params.get('ads'));
+    // For repeatable runs (the browser test): no sound, and a clock of 1/60 s a frame.
+    if (params.has('mute')) args.push('--mute');
+    if (params.has('fixedClock')) args.push('--fixed-clock');
     if (params.has('script')) {
       // Same origin only: a page may not be steered by a script from elsewhere.
       var url = new URL(params.get('script'), location.href);
