@@ -31,6 +31,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.arguments = Module.arguments || [];
   // Log lines keep their text; the console gets each at its own level.
   function route(text) {
+    if (window.mfInteractiveAt === undefined && text.indexOf('startup: first interactive frame') >= 0) {
+      window.mfInteractiveAt = performance.now();
+    }
     if (text.indexOf('] [error] ') >= 0) {
       console.error(text);
       showProblem(text);
@@ -98,6 +101,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   ['pointerdown', 'touchstart', 'keydown'].forEach(function (name) {
     window.addEventListener(name, resumeSound, true);
   });
+
+  // Each frame's own work (logic, drawing, the hand-over to WebGL), for the figures.
+  var frameStart = 0;
+  window.mfFrameMs = [];
+  Module.preMainLoop = function () { frameStart = performance.now(); };
+  Module.postMainLoop = function () {
+    if (window.mfFrameMs.length < 100000) window.mfFrameMs.push(performance.now() - frameStart);
+  };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
