@@ -17,19 +17,17 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/background.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_target.h"
-#include "engine/render/renderer.h"
+#include "engine/render/display.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/render/ui_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
@@ -72,13 +70,15 @@ int GameHost::Run() {
                     engine::Platform::AppVersion(), options_.dataDir.string());
   if (!folderLock_.lock) engine::Log::Warning("{}; playing on unguarded", folderLock_.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
-  if (options_.headless) return Finish(RunHeadless());
-  if (!OpenWindow()) return Finish(EXIT_FAILURE_RUNTIME);
-  return engine::FrameLoop::Run([this] { return WindowedFrame(); },
-                                [this] { return Finish(CloseWindow()); });
+  return options_.headless ? Finish(RunHeadless()) : RunWindowed();
 }
 
 int GameHost::Finish(int status) {
+  // The window's parts go before the scene, as when they lived on the stack of the run.
+  events_.reset();
+  pacer_.reset();
+  display_.reset();
+  sceneBuilt_ = {};
   world_.reset();
   if (status == 0) engine::Log::Info("{} quit cleanly after {} frames", config::APP_NAME, frames_);
   folderLock_ = {};
@@ -144,129 +144,146 @@ int GameHost::RunHeadless() {
   return script_ ? script_->ExitCode() : 0;
 }
 
-bool GameHost::OpenWindow() {
+// The four ways a window runs: the portrait studio, fullscreen play, play in a window, each of
+// them ended by the script, the frame count or a screenshot when the flags ask.
+int GameHost::RunWindowed() {
+  if (options_.capturePortraits) return RunPortraitStudio();
   // The music decodes on a worker while the window, the renderer and the scene are made; first,
   // so that the scene's clips come from a library nobody else is filling.
-  if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
-  // The scene needs no GL (pictures and meshes go up at their first draw), only the shape of the
-  // picture, which the requested window size gives; so it is built on a worker while the window,
-  // its context and the renderers are made. Fullscreen takes the desktop's shape, known once the
-  // window is up, and the portrait studio is no start-up to hurry: both build afterwards.
-  if (!options_.fullscreen && !options_.capturePortraits) {
-    engine::Vector2Int size = ViewportFor(options_.size).size;
-    engine::Screen::SetSize(size.x, size.y);
-    sceneBuilt_ = engine::RunInBackground([this] {
-      BuildScene();
-      // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
-      SDL_TLSCleanup();
-    });
-  }
-  // On every way out the worker is joined (or its deferred build dropped): it builds into this
-  // host.
-  const auto fail = [this](const std::string& what) {
-    std::cerr << config::APP_NAME << ": " << what << "\n";
-    sceneBuilt_ = {};
-    return false;
-  };
-
-  std::string error;
-  window_ = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
-  if (!window_) return fail("cannot open the game window: " + error);
-  // The portrait studio keeps the full picture whatever draws it; the shipped portraits are
-  // compared with its captures.
-  engine::Renderer::PictureSettings picture;
-  if (!options_.capturePortraits) picture = engine::Renderer::SuitedSettings();
-  renderer_ = engine::Renderer::Create(&error, picture);
-  if (renderer_) uiRenderer_ = engine::UiRenderer::Create(&error);
-  if (uiRenderer_) target_ = engine::RenderTarget::Create(window_->DrawableSize(), picture.samples);
-  if (!target_) {
-    return fail("cannot set up drawing: " +
-                (error.empty() ? std::string("the render target was refused") : error));
-  }
-  if (options_.fullscreen) window_->SetFullscreen(true);
-  engine::Log::Info("window {}x{} on the {} video driver", window_->DrawableSize().x,
-                    window_->DrawableSize().y, window_->VideoDriver());
-  engine::SceneRenderer::SetShared(renderer_.get());
-  if (sceneBuilt_.valid()) {
-    sceneBuilt_.get();  // an error of the build goes on from here, as if built on this thread
-  } else {
-    // Fullscreen may have changed the drawable size already.
-    FollowDrawableSize(*window_, *target_);
-    BuildScene();
-  }
-  // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
-  FollowDrawableSize(*window_, *target_);
-
-  events_ = std::make_unique<engine::SdlEventPump>(*window_);
-  events_->SetViewportOffset(viewportOffset_);
-  pacer_ = std::make_unique<FramePacer>();
-  return true;
+  AudioManager::DecodeMusicAhead();
+  return options_.fullscreen ? RunFullscreen() : RunInWindow();
 }
 
-bool GameHost::WindowedFrame() {
+int GameHost::RunInWindow() {
+  // The scene needs no GL (pictures and meshes go up at their first draw), only the shape of the
+  // picture, which the requested window size gives; so it is built on a worker while the window,
+  // its context and the renderers are made.
+  const engine::Vector2Int size = ViewportFor(options_.size).size;
+  engine::Screen::SetSize(size.x, size.y);
+  // (A browser has no threads: there the build waits for the get below and runs inside it.)
+  // Joined on every way out, after the display has gone (Finish): it builds into this host.
+  sceneBuilt_ = engine::RunInBackground([this] {
+    BuildScene();
+    // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
+    SDL_TLSCleanup();
+  });
+  display_ = OpenDisplay(Picture::Suited);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  sceneBuilt_.get();  // an error of the build goes on from here, as if built on this thread
+  return PlayOn();
+}
+
+int GameHost::RunFullscreen() {
+  // Fullscreen takes the desktop's shape, known once the window is up: the scene builds after.
+  display_ = OpenDisplay(Picture::Suited);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  BuildAfterOpening(*display_);
+  return PlayOn();
+}
+
+int GameHost::RunPortraitStudio() {
+  // The studio keeps the full picture whatever draws it; the shipped portraits are compared with
+  // its captures. It is no start-up to hurry: the scene builds once the window is up.
+  display_ = OpenDisplay(Picture::Full);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  BuildAfterOpening(*display_);
+  return RunFrames([this] {
+    if (!CaptureDone() || photographer_->Failed()) {
+      std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
+      return EXIT_FAILURE_RUNTIME;
+    }
+    return 0;
+  });
+}
+
+std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
+  std::string error;
+  auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
+  if (!window) {
+    std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
+    return nullptr;
+  }
+  // The suited picture asks the context what it runs on: only once the window has made it.
+  engine::Renderer::PictureSettings picture;
+  if (kind == Picture::Suited) picture = engine::Renderer::SuitedSettings();
+  auto display = engine::Display::Open(std::move(window), picture, &error);
+  if (!display) {
+    std::cerr << config::APP_NAME << ": cannot set up drawing: " << error << "\n";
+    return nullptr;
+  }
+  if (options_.fullscreen) display->window().SetFullscreen(true);
+  engine::Log::Info("window {}x{} on the {} video driver", display->window().DrawableSize().x,
+                    display->window().DrawableSize().y, display->window().VideoDriver());
+  return display;
+}
+
+void GameHost::BuildAfterOpening(engine::Display& display) {
+  // Fullscreen may have changed the drawable size already.
+  FollowDrawableSize(display);
+  BuildScene();
+}
+
+int GameHost::PlayOn() {
+  return RunFrames([this] {
+    if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
+    return options_.screenshot ? WriteScreenshot(display_->target()) : 0;
+  });
+}
+
+int GameHost::RunFrames(std::function<int()> status) {
+  // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
+  FollowDrawableSize(*display_);
+  events_ = std::make_unique<engine::SdlEventPump>(display_->window());
+  events_->SetViewportOffset(viewportOffset_);
+  pacer_ = std::make_unique<FramePacer>();
+  return engine::FrameLoop::Run([this] { return Frame(); },
+                                [this, status = std::move(status)] {
+                                  SetPaused(false);
+                                  return Finish(status());
+                                });
+}
+
+bool GameHost::Frame() {
   if (FramesDone() || CaptureDone()) return false;
+  engine::Window& window = display_->window();
+  engine::RenderTarget& target = display_->target();
   engine::SdlEventPump::Result pumped = events_->Pump();
   if (pumped.quit) return false;
-  if (pumped.minimized || pumped.restored) SetPaused(window_->IsMinimized());
+  if (pumped.minimized || pumped.restored) SetPaused(window.IsMinimized());
   if (paused_) {
     engine::FrameLoop::IdleWhileMinimised();
     return true;
   }
   if (pumped.restored) pacer_->NextDelta();  // the time away is not played
-  if (pumped.toggleFullscreen) window_->SetFullscreen(!window_->IsFullscreen());
+  if (pumped.toggleFullscreen) window.SetFullscreen(!window.IsFullscreen());
   if (pumped.resized || pumped.toggleFullscreen) {
-    FollowDrawableSize(*window_, *target_);
+    FollowDrawableSize(*display_);
     events_->SetViewportOffset(viewportOffset_);
   }
   if (!ScriptGoesOn()) return false;
   // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
   const bool fixedClock = photographer_ || options_.fixedClock;
-  double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer_->NextDelta();
-  world_->Frame(delta);
+  world_->Frame(fixedClock ? HEADLESS_FRAME_SECONDS : pacer_->NextDelta());
   ++frames_;
-  DrawFrame(*renderer_, *target_);
-  if (script_ && script_->WantsPicture()) script_->TakePicture(target_->ReadPixels());
-  if (pumped.screenshot) SavePlayerScreenshot(*target_);
-  renderer_->Present(*target_, window_->DrawableSize(), viewportOffset_, viewportSize_);
-  window_->SwapBuffers();
+  DrawFrame(*display_);
+  if (script_ && script_->WantsPicture()) script_->TakePicture(target.ReadPixels());
+  if (pumped.screenshot) SavePlayerScreenshot(target);
+  display_->renderer().Present(target, window.DrawableSize(), viewportOffset_, viewportSize_);
+  window.SwapBuffers();
   if (!startupLogged_ && !photographer_ && Interactive()) {
     LogStartup();
     if (options_.quitWhenInteractive) return false;
   }
+  // A browser paces the frames itself, and its page must never be held.
   if (!FramesDone() && !fixedClock && !engine::FrameLoop::TargetPaces()) {
     pacer_->Wait(engine::Time::targetFrameRate());
   }
   return true;
 }
 
-int GameHost::CloseWindow() {
-  const int status = WindowedStatus();
-  // In the order the window's objects were made, backwards: GL objects before the context.
-  events_.reset();
-  pacer_.reset();
-  target_.reset();
-  renderer_.reset();
-  window_.reset();
-  return status;
-}
-
-int GameHost::WindowedStatus() {
-  SetPaused(false);
-  const bool captureFailed = photographer_ && (!CaptureDone() || photographer_->Failed());
-  engine::SceneRenderer::SetShared(nullptr);
-  uiRenderer_.reset();  // its GL objects go before the window's context does
-  if (options_.capturePortraits) {
-    if (captureFailed) {
-      std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
-      return EXIT_FAILURE_RUNTIME;
-    }
-    return 0;
-  }
-  if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
-  return options_.screenshot ? WriteScreenshot(*target_) : 0;
-}
-
-void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {
+void GameHost::DrawFrame(engine::Display& display) {
+  engine::Renderer& renderer = display.renderer();
+  engine::RenderTarget& target = display.target();
   const engine::Camera* camera = engine::Camera::main();
   if (camera) {
     engine::SceneRenderer::Render(renderer, target, *camera);
@@ -277,7 +294,7 @@ void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& targe
     renderer.Clear(target, NO_CAMERA_COLOR);
   }
   // The UI over the scene, and the cameras its raw images show.
-  if (uiRenderer_) uiRenderer_->Draw(renderer, target, camera);
+  display.ui().Draw(renderer, target, camera);
 }
 
 GameHost::Viewport GameHost::ViewportFor(engine::Vector2Int drawable) {
@@ -292,12 +309,12 @@ GameHost::Viewport GameHost::ViewportFor(engine::Vector2Int drawable) {
   return {(drawable - size) / 2, size};
 }
 
-void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
-  const Viewport viewport = ViewportFor(window.DrawableSize());
+void GameHost::FollowDrawableSize(engine::Display& display) {
+  const Viewport viewport = ViewportFor(display.window().DrawableSize());
   const engine::Vector2Int size = viewport.size;
   viewportSize_ = size;
   viewportOffset_ = viewport.offset;
-  if (!target.Resize(size)) return;
+  if (!display.target().Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();
 }

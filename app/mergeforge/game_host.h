@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -13,16 +14,11 @@
 #include "engine/platform/data_folder_lock.h"
 #include "flow/photographer.h"
 
-namespace engine {
-class Renderer;
-class RenderTarget;
-class UiRenderer;
-class Window;
-}  // namespace engine
-
 class FramePacer;
 
 namespace engine {
+class Display;
+class RenderTarget;
 class SdlEventPump;
 }  // namespace engine
 
@@ -42,21 +38,30 @@ class GameHost {
   int Run();
 
  private:
-  // After either kind of run: the scene goes, and a clean end is logged.
+  // After every kind of run: the window's parts and the scene go, and a clean end is logged.
   int Finish(int status);
   int RunHeadless();
-  // The window, its drawing and the scene; false (with the reason printed) when it cannot be had.
-  bool OpenWindow();
+  // One function a way of running in a window, over the shared set-up below them.
+  int RunWindowed();
+  int RunInWindow();
+  int RunFullscreen();
+  int RunPortraitStudio();
+  // The picture suited to what the context draws on, or the full one whatever it is.
+  enum class Picture { Suited, Full };
+  // nullptr, with the reason on stderr, when the window or its drawing is refused.
+  std::unique_ptr<engine::Display> OpenDisplay(Picture picture);
+  void BuildAfterOpening(engine::Display& display);
+  // Plays to the end; the exit status from the script or the screenshot the flags ask for.
+  int PlayOn();
+  // The frame loop over the display; status gives the run's exit status after the last frame.
+  int RunFrames(std::function<int()> status);
   // One frame in the window; false when the run ends.
-  bool WindowedFrame();
-  // Closes the window and gives the run's status.
-  int CloseWindow();
-  int WindowedStatus();
+  bool Frame();
   void BuildScene();
   bool FramesDone() const;
   // Before a frame: lets the script queue its input; false when the run should end here.
   bool ScriptGoesOn();
-  void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
+  void DrawFrame(engine::Display& display);
   // Where the game's portrait picture sits in a drawable of this size, with bars where the shapes
   // differ.
   struct Viewport {
@@ -65,7 +70,7 @@ class GameHost {
   };
   static Viewport ViewportFor(engine::Vector2Int drawable);
   // Fits the game's portrait picture into the window's drawable, with bars where the shapes differ.
-  void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
+  void FollowDrawableSize(engine::Display& display);
   int WriteScreenshot(const engine::RenderTarget& target);
   // F12: the frame just drawn, into the data folder's screenshots.
   void SavePlayerScreenshot(const engine::RenderTarget& target);
@@ -81,15 +86,12 @@ class GameHost {
   LaunchOptions options_;
   engine::DataFolderLock::Attempt folderLock_;
   std::unique_ptr<engine::World> world_;
-  std::unique_ptr<engine::UiRenderer> uiRenderer_;
-  // The windowed run's own, made by OpenWindow.
+  std::unique_ptr<ScriptRunner> script_;
+  // A windowed run's own, kept here rather than on a stack the browser's loop gives up.
   std::future<void> sceneBuilt_;
-  std::unique_ptr<engine::Window> window_;
-  std::unique_ptr<engine::Renderer> renderer_;
-  std::unique_ptr<engine::RenderTarget> target_;
+  std::unique_ptr<engine::Display> display_;
   std::unique_ptr<engine::SdlEventPump> events_;
   std::unique_ptr<FramePacer> pacer_;
-  std::unique_ptr<ScriptRunner> script_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
   bool paused_ = false;

@@ -4,4 +4,8 @@ namespace engine {
 
 void PersistentFiles::Changed() {}
 
+bool PersistentFiles::CopiesWholeFiles() {
+  return false;
+}
+
 }  // namespace engine

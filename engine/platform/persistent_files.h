@@ -9,6 +9,8 @@ namespace engine {
 class PersistentFiles {
  public:
   static void Changed();
+  // Whether lasting storage takes whole files (a browser): then one small file serves best.
+  static bool CopiesWholeFiles();
 };
 
 }  // namespace engine

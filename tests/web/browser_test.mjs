@@ -71,7 +71,9 @@ const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true, args, protocolTimeout: RUN_TIMEOUT_MS });
+  headless: true, args, protocolTimeout: RUN_TIMEOUT_MS,
+  // Its crash reporter's folder goes under HOME: the scratch profile, not the user's own.
+  env: { ...process.env, HOME: profile } });
 
 // One run of the game page: resolves once "quit cleanly" (or a failure) shows on the console.
 async function play(context, query, { onLine, view = VIEW, base = '' } = {}) {

@@ -11,4 +11,8 @@ void PersistentFiles::Changed() {
   });
 }
 
+bool PersistentFiles::CopiesWholeFiles() {
+  return true;
+}
+
 }  // namespace engine
