@@ -39,3 +39,10 @@ target_link_options(mergeforge PRIVATE
   ${_packed})
 set_property(TARGET mergeforge APPEND PROPERTY LINK_DEPENDS
   "${_page}/shell.html" "${_page}/page.js" "${PROJECT_BINARY_DIR}/page-settings.js")
+
+# The frame figure's page: a 20-against-20 fight timed frame by frame (bench/web, scripts/test-web).
+add_executable(mergeforge_fight "${PROJECT_SOURCE_DIR}/bench/web/fight_frames.cpp")
+target_link_libraries(mergeforge_fight PRIVATE scene)
+set_target_properties(mergeforge_fight PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
+get_target_property(_page_options mergeforge LINK_OPTIONS)
+target_link_options(mergeforge_fight PRIVATE ${_page_options})

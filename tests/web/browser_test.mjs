@@ -1,7 +1,8 @@
 // The web build played in headless Chromium: level 1's tutorial by script (dumps checked), a
 // reload with the saved army and coins, the board against the desktop's golden picture, one merge
 // by touch, a damaged store, and the packed data missing. Then the figures: download sizes, start
-// to the first interactive frame and frame times, each beside a bare WebGL 2 page.
+// to the first interactive frame and frame times (the tutorial, a 20-against-20 fight), each
+// beside a bare WebGL 2 page.
 // Usage: node browser_test.mjs BUILD_WEB_DIR SOURCE_DIR
 import puppeteer from 'puppeteer-core';
 import http from 'node:http';
@@ -289,6 +290,26 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 5000));
   figures.bareFrameMs = summary(await loop.evaluate(() => window.mfFrameMs));
   await loop.close();
+  // A 20-against-20 fight (bench/web/fight_frames.cpp) beside the bare loop, both 540 x 960.
+  const FIGHT_VIEW = { width: 540, height: 960, deviceScaleFactor: 1 };
+  const fight = await timing.newPage();
+  await fight.setViewport(FIGHT_VIEW);
+  const fightLine = new Promise((resolve) => {
+    fight.on('console', (m) => { if (m.text().startsWith('fight frames ')) resolve(m.text()); });
+    setTimeout(() => resolve(''), RUN_TIMEOUT_MS);
+  });
+  await fight.goto(`${origin}/mergeforge_fight.html`);
+  const fightText = await fightLine;
+  const fightMs = /\[(.*)\]/.exec(fightText);
+  check('fight: 240 frames of 20 against 20 were timed', fightMs !== null, fightText.slice(0, 200));
+  if (fightMs) figures.fight20v20FrameMs = summary(fightMs[1].split(', ').map(Number));
+  await fight.close();
+  const bigLoop = await timing.newPage();
+  await bigLoop.setViewport(FIGHT_VIEW);
+  await bigLoop.goto(`${origin}/bare/clear_loop.html`);
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  figures.bareFrameMs540x960 = summary(await bigLoop.evaluate(() => window.mfFrameMs));
+  await bigLoop.close();
   await timing.close();
 } finally {
   await browser.close();
