@@ -160,22 +160,10 @@ std::string Replace(const fs::path& file, const struct stat* existing,
   return {};
 }
 
-}  // namespace
-
-std::string FileWriter::Write(const fs::path& file, std::span<const std::byte> bytes) {
-  if (file.empty()) return "cannot write a file without a name";
-  std::string error;
-  std::optional<fs::path> target = FollowLinks(file, error);
-  if (!target) return error;
-  struct stat st {};
-  if (::stat(target->c_str(), &st) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) {
-      return fmt::format("cannot look at {}: {}", Quoted(*target), SystemReason(errno));
-    }
-    return Replace(*target, nullptr, bytes);
-  }
-  if (S_ISREG(st.st_mode)) return Replace(*target, &st, bytes);
-  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteInPlace(*target, bytes);
+// What stands at a name that is not a regular file: written in place, or refused.
+std::string WriteSpecial(const fs::path& file, const struct stat& st,
+                         std::span<const std::byte> bytes) {
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteInPlace(file, bytes);
   if (S_ISDIR(st.st_mode)) return fmt::format("cannot write {}: it is a folder", Quoted(file));
   if (S_ISBLK(st.st_mode)) {
     return fmt::format("refusing to write {}: it is a block device, which a file would damage",
@@ -183,6 +171,27 @@ std::string FileWriter::Write(const fs::path& file, std::span<const std::byte> b
   }
   return fmt::format("cannot write {}: it is neither a file, a pipe nor a character device",
                      Quoted(file));
+}
+
+}  // namespace
+
+std::string FileWriter::Write(const fs::path& file, std::span<const std::byte> bytes) {
+  if (file.empty()) return "cannot write a file without a name";
+  // A pipe or a terminal behind /dev/stdout is reached through a link whose text names no file
+  // ("pipe:[1234]"): what is not a regular file is opened through the name as given.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return WriteSpecial(file, st, bytes);
+  std::string error;
+  std::optional<fs::path> target = FollowLinks(file, error);
+  if (!target) return error;
+  if (::stat(target->c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      return fmt::format("cannot look at {}: {}", Quoted(*target), SystemReason(errno));
+    }
+    return Replace(*target, nullptr, bytes);
+  }
+  if (!S_ISREG(st.st_mode)) return WriteSpecial(*target, st, bytes);
+  return Replace(*target, &st, bytes);
 }
 
 std::string FileWriter::Write(const fs::path& file, std::string_view text) {

@@ -132,6 +132,22 @@ TEST_F(FileWriterTest, APipeIsWrittenInPlaceAndAReaderThatLeavesFailsTheWriteOnl
   }
 }
 
+// /dev/stdout on a pipe is a link to "pipe:[N]", which names no file: the same through a link of
+// the test's own to the test's own pipe.
+TEST_F(FileWriterTest, AStandardStreamOnAPipeIsWrittenInPlace) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const fs::path stream = folder_ / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fds[1]), stream);
+  EXPECT_EQ(FileWriter::Write(stream, std::string_view("through the pipe")), "");
+  ::close(fds[1]);
+  char buffer[64] = {};
+  const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+  ::close(fds[0]);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"stdout"});
+}
+
 TEST_F(FileWriterTest, DeviceNodesAreWrittenInPlaceAndAFullOneFails) {
   const fs::path null = folder_ / "null";
   const fs::path full = folder_ / "full";
