@@ -24,8 +24,8 @@ const std::vector<std::string> GAME_ARGUMENTS = {
     "--fixed-clock",       "--seed", "7",      "--mute", "--ads", "none", "--time-server",
     "http://127.0.0.1:9/", "--size", "270x480"};
 // Repeated runs on llvmpipe give identical pictures, with one thread or fifteen (checked below).
-// The limits pass antialiasing noise of another driver build and fail on a moved unit, a missing bar
-// or a changed label (each hundreds of pixels at this size).
+// The limits pass antialiasing noise of another driver build and fail on a moved unit, a missing
+// bar or a changed label (each hundreds of pixels at this size).
 constexpr int CHANNEL_TOLERANCE = 32;
 constexpr double MAX_SHARE_OFF = 0.004;
 
