@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "engine/platform/log.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "tests/persistence/persistence_fixture.h"
 #include "tests/support/faulty_vfs.h"
 
