@@ -70,23 +70,22 @@ bool UiTakesPress(engine::GameObject& object, const engine::Rect& area, std::str
     return false;
   }
   if (!OnScreen(area.center(), problem)) return false;
-  if (engine::Button* button = ButtonOf(object)) {
+  engine::Button* button = ButtonOf(object);
+  if (button) {
     if (!button->interactable) {
       problem = "its button is not interactable";
       return false;
     }
-    if (engine::EventSystem::ButtonAt(area.center()) != button) {
-      problem = "a press at its centre goes to something else";
-      return false;
-    }
-    return true;
   }
   const std::vector<engine::GameObject*> hits = engine::EventSystem::RaycastAll(area.center());
-  if (hits.empty() || !IsWithin(hits.front(), object)) {
-    problem = "a press at its centre goes to something else";
-    return false;
+  const bool reached = button ? engine::EventSystem::ButtonAt(area.center()) == button
+                              : !hits.empty() && IsWithin(hits.front(), object);
+  if (!reached) {
+    problem = hits.empty()
+                  ? "a press at its centre meets nothing"
+                  : fmt::format("a press at its centre goes to '{}'", hits.front()->name());
   }
-  return true;
+  return reached;
 }
 
 // Where a tap on an object lands: the centre of a UI element's rectangle on screen, or the screen
