@@ -152,7 +152,7 @@ TEST_F(PopupScenarioTest, ATapOnAButtonUnderAnOpenPopupFailsTheScript) {
   GameRun run = Play("wait 1\ntap settingsBtn\nwait-for settingPopup 2\ntap meleeBtn\nquit\n");
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_NE(run.output.find("tap meleeBtn: 'meleeBtn' cannot be tapped: a press at its centre goes "
-                            "to something else"),
+                            "to 'settingPopupDim'"),
             std::string::npos)
       << run.output;
 }
