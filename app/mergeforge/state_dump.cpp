@@ -1,13 +1,12 @@
 #include "app/mergeforge/state_dump.h"
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "app/mergeforge/scene_lookup.h"
 #include "battle/monster.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/file_writer.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
@@ -76,12 +75,9 @@ nlohmann::ordered_json StateDump::Capture() {
 bool StateDump::Write(const std::filesystem::path& file, std::string& error) {
   const nlohmann::ordered_json state = Capture();
   const std::string text = state.dump(2) + "\n";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  if (!out) {
-    error = fmt::format("cannot write the state to {}", file.string());
-    return false;
-  }
+  // The writer checks every write, the sync and the close: a full disk or device is a failure.
+  error = engine::FileWriter::Write(file, text);
+  if (!error.empty()) return false;
   engine::Platform::ShowOnConsole(fmt::format("dump {} {}", file.string(), state.dump()));
   return true;
 }

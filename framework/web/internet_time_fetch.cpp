@@ -91,9 +91,17 @@ void Finished(emscripten_fetch_t* fetch) {
 
 }  // namespace
 
-InternetTimeFetch::Outcome InternetTimeFetch::Fetch(const std::string&) {
+// A page's requests are the browser's, ended with the page; nothing here to raise.
+class InternetTimeFetch::Cancel {};
+
+InternetTimeFetch::Outcome InternetTimeFetch::Fetch(const std::string&, Cancel*) {
   // A page's main thread may not wait for the network; Start is the way in.
   return {DateTime::MinValue(), "a browser page cannot wait for a request; it is started instead"};
+}
+
+// No worker to join: a request still out when the run ends is dropped with the page's.
+bool InternetTimeFetch::StopAll(std::chrono::milliseconds) {
+  return true;
 }
 
 InternetTimeFetch InternetTimeFetch::Start(std::string url) {
