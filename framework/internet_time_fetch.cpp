@@ -132,14 +132,17 @@ InternetTimeFetch InternetTimeFetch::Start(std::string url) {
   // OpenSSL down under it. The worker only ever meets a library that is ready.
   CurlLibrary::Get();
   auto state = std::make_shared<State>();
+  pending.fetch_add(1, std::memory_order_acq_rel);
   try {
     std::thread([state, url = std::move(url)] {
       state->outcome = Fetch(url);
       state->done.store(true, std::memory_order_release);
+      pending.fetch_sub(1, std::memory_order_acq_rel);
     }).detach();
   } catch (const std::system_error& e) {
     state->outcome = {DateTime::MinValue(), fmt::format("no worker thread: {}", e.what())};
     state->done.store(true, std::memory_order_release);
+    pending.fetch_sub(1, std::memory_order_acq_rel);
   }
   return InternetTimeFetch(std::move(state));
 }
