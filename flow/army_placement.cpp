@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "content/playable_levels.h"
 
 namespace {

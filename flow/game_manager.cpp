@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
 #include "battle/fix_width_camera.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "content/deserializer.h"
 #include "content/playable_levels.h"
 #include "engine/core/ease.h"
@@ -18,7 +18,7 @@
 #include "engine/fx/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "flow/army_placement.h"
 #include "flow/audio_manager.h"
 #include "flow/offline_reward.h"
@@ -56,6 +56,7 @@ int GameManager::MapIndexFor(int levelIndex, int mapCount) {
 
 void GameManager::Awake() {
   Singleton::Awake();
+  if (I() == this) battleEvents = BattleEvents::Subscribe(*this);
   FixWidthCamera::Fix();
   Deserializer::Deserialize(excelData);
 }
@@ -77,6 +78,20 @@ void GameManager::CheckLevelLayouts() {
       enemy.level = playable;
     }
   }
+}
+
+void GameManager::OnDestroy() {
+  battleEvents.Reset();
+}
+
+void GameManager::OnUnitDied(Monster& unit) {
+  (void)unit;
+  CheckEndgame();
+}
+
+bool GameManager::InPrepareStage() {
+  const GameManager* game = I();
+  return game && game->Stage() == GameStage::Prepare;
 }
 
 void GameManager::Start() {
@@ -119,7 +134,7 @@ engine::Task GameManager::StartTask() {
 }
 
 void GameManager::CheckSavedGameReadable() {
-  const engine::PrefStore& store = engine::Platform::Prefs();
+  const engine::PrefStore& store = engine::PrefStore::OfDataFolder();
   if (store.IsOpen() || Kandor::LocalData::WritesHeld()) return;
   engine::Log::Error(
       "the saved game cannot be read ({}); this session is played without saving, "

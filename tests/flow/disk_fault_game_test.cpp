@@ -1,7 +1,7 @@
 // The whole game on a disk that fails under it: a purchase whose save the disk refuses is logged,
 // the frames go on, and a restart finds the profile saved before the fault.
 #include "engine/platform/log.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "game_fixture.h"
 #include "persistence/local_data.h"
 #include "tests/support/faulty_vfs.h"
@@ -55,12 +55,12 @@ TEST_F(DiskFaultGameTest, AStoreThatCannotOpenAtTheStartIsToldAndNeverWrittenOve
   const UserData before = Profile(5000, {MELEE0, {MonsterType::Ranged, 2, {1, 0}}}, 4);
   SaveProfile(before);
   const std::string stored =
-      engine::Platform::Prefs().GetString(Kandor::LocalData::GetKey("UserData"), "");
+      engine::PrefStore::OfDataFolder().GetString(Kandor::LocalData::GetKey("UserData"), "");
   ASSERT_FALSE(stored.empty());
   FaultyVfs::Set(FaultyVfs::Fault::DiskFull);
   engine::Platform::SetDataPath(folder_);
   Kandor::LocalData::ResetForTests();
-  ASSERT_FALSE(engine::Platform::Prefs().IsOpen()) << "the fault must keep the store shut";
+  ASSERT_FALSE(engine::PrefStore::OfDataFolder().IsOpen()) << "the fault must keep the store shut";
 
   engine::LogCapture log;
   Start();
@@ -81,7 +81,7 @@ TEST_F(DiskFaultGameTest, AStoreThatCannotOpenAtTheStartIsToldAndNeverWrittenOve
   engine::Platform::SetDataPath(folder_);
   UserData::ResetForTests();
   Kandor::LocalData::ResetForTests();
-  EXPECT_EQ(engine::Platform::Prefs().GetString(Kandor::LocalData::GetKey("UserData"), ""), stored);
+  EXPECT_EQ(engine::PrefStore::OfDataFolder().GetString(Kandor::LocalData::GetKey("UserData"), ""), stored);
   EXPECT_EQ(UserData::Load(), before) << "the unread profile is still there";
 }
 

@@ -4,7 +4,7 @@
 // picks a hero, and none is drawn over a cell.
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "battle/grabber.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
