@@ -81,7 +81,8 @@ TEST_F(DiskFaultGameTest, AStoreThatCannotOpenAtTheStartIsToldAndNeverWrittenOve
   engine::Platform::SetDataPath(folder_);
   UserData::ResetForTests();
   Kandor::LocalData::ResetForTests();
-  EXPECT_EQ(engine::PrefStore::OfDataFolder().GetString(Kandor::LocalData::GetKey("UserData"), ""), stored);
+  EXPECT_EQ(engine::PrefStore::OfDataFolder().GetString(Kandor::LocalData::GetKey("UserData"), ""),
+            stored);
   EXPECT_EQ(UserData::Load(), before) << "the unread profile is still there";
 }
 

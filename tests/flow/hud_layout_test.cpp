@@ -4,8 +4,8 @@
 // picks a hero, and none is drawn over a cell.
 #include <gtest/gtest.h>
 
-#include "board/cell.h"
 #include "battle/grabber.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/ui/event_system.h"

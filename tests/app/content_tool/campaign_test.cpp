@@ -176,8 +176,7 @@ TEST_F(CampaignTest, AGameThatCannotGoOnStopsTheRunWithItsReason) {
   const Result r =
       Run("--assets " + assets.string() + " campaign --out " + (scratch_ / "out").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("stopped at level 1: the game has no level layouts"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("stopped at level 1: the game has no level layouts"), std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("missed: the run stopped early"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(scratch_ / "out" / "campaign.svg"));
