@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/window_icon.h"
 
 namespace engine {
 namespace {
@@ -29,9 +30,18 @@ std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
   return nullptr;
 }
 
+// SDL 2.26 takes the class from the environment only, and reads it when video starts. A value the
+// user set wins.
+void RequestClass(const std::string& appId) {
+  if (appId.empty()) return;
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+  RequestClass(options.appId);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video cannot start", error);
   RequestContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -45,6 +55,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
+  if (!options.appId.empty()) WindowIcon::Apply(window, WindowIcon::Find(options.appId));
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     auto result = Fail("OpenGL ES 3.0 context cannot be created", error);
