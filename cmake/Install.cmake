@@ -66,9 +66,11 @@ install(DIRECTORY "${MF_ICON_DIR}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}
         FILES_MATCHING PATTERN "*.png")
 install(FILES "${MF_PACKAGING_DIR}/copyright" "${MF_PACKAGING_DIR}/changelog.Debian.gz"
         DESTINATION "${MF_INSTALLED_DOC_DIR}")
-install(FILES "${MF_MAN_DIR}/mergeforge.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES "${MF_MAN_DIR}/mergeforge-save.1.gz" "${MF_MAN_DIR}/mergeforge-content.1.gz"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+if(TARGET man_pages)
+  install(FILES "${MF_MAN_DIR}/mergeforge.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+  install(FILES "${MF_MAN_DIR}/mergeforge-save.1.gz" "${MF_MAN_DIR}/mergeforge-content.1.gz"
+          DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

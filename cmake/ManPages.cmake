@@ -1,5 +1,10 @@
 # A manual page for each installed program, made while building from the program's own --help
 # (help2man), so the pages say what the programs say: section 6 for the game, 1 for the tools.
+if(CMAKE_CROSSCOMPILING)
+  # The programs cannot run here to print their help.
+  message(STATUS "Manual pages: none when cross-compiling")
+  return()
+endif()
 find_program(MF_HELP2MAN help2man)
 if(NOT MF_HELP2MAN)
   message(FATAL_ERROR "help2man is needed for the manual pages: run scripts/setup")

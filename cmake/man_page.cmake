@@ -5,7 +5,10 @@
 file(MAKE_DIRECTORY "${OUT_DIR}/bin")
 set(_wrapper "${OUT_DIR}/bin/${NAME}")
 file(WRITE "${_wrapper}"
-     "#!/bin/bash\nunset XDG_DATA_HOME\nHOME='~' exec -a '${NAME}' '${PROGRAM}' \"$@\"\n")
+     "#!/bin/bash\nunset XDG_DATA_HOME\n"
+     # A sanitizer build's programs print their help too; what they leak at exit is its tests' job.
+     "export ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0\"\n"
+     "HOME='~' exec -a '${NAME}' '${PROGRAM}' \"$@\"\n")
 file(CHMOD "${_wrapper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
 
