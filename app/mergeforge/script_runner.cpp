@@ -7,7 +7,7 @@
 
 #include "app/mergeforge/scene_lookup.h"
 #include "app/mergeforge/state_dump.h"
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "config/build_settings.h"
 #include "engine/core/camera.h"
 #include "engine/core/input.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/fx/effect_pool.h"
 #include "engine/fx/particle_system.h"
 #include "engine/ui/text.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
 #include "battle/hero_action_controller.h"
+#include "board/cell.h"
 #include "engine/anim/animator.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
