@@ -30,12 +30,13 @@ std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
   return nullptr;
 }
 
-// SDL 2.26 takes the class from the environment only, and reads it when video starts. A value the
-// user set wins.
+// SDL 2.26 takes the class from the environment only, and reads it when video starts; Wayland
+// falls back to the X11 name, so one variable serves both. A value the user set wins. One setenv
+// only: the scene may be building on a worker that reads the environment meanwhile, and glibc
+// frees an environment array only when a later setenv replaces one it made itself.
 void RequestClass(const std::string& appId) {
   if (appId.empty()) return;
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
-  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
 }
 
 }  // namespace
