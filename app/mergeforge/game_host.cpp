@@ -18,12 +18,12 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/display.h"
@@ -165,7 +165,7 @@ int GameHost::RunInWindow() {
       if (build.valid()) build.wait();
     }
   } join{sceneBuilt};
-  std::unique_ptr<engine::Display> display = OpenDisplay(engine::Renderer::SuitedSettings());
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
   if (!display) return EXIT_FAILURE_RUNTIME;
   sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
   return PlayOn(*display);
@@ -173,7 +173,7 @@ int GameHost::RunInWindow() {
 
 int GameHost::RunFullscreen() {
   // Fullscreen takes the desktop's shape, known once the window is up: the scene builds after.
-  std::unique_ptr<engine::Display> display = OpenDisplay(engine::Renderer::SuitedSettings());
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
   if (!display) return EXIT_FAILURE_RUNTIME;
   BuildAfterOpening(*display);
   return PlayOn(*display);
@@ -182,7 +182,7 @@ int GameHost::RunFullscreen() {
 int GameHost::RunPortraitStudio() {
   // The studio keeps the full picture whatever draws it; the shipped portraits are compared with
   // its captures. It is no start-up to hurry: the scene builds once the window is up.
-  std::unique_ptr<engine::Display> display = OpenDisplay({});
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Full);
   if (!display) return EXIT_FAILURE_RUNTIME;
   BuildAfterOpening(*display);
   RunFrames(*display);
@@ -193,8 +193,7 @@ int GameHost::RunPortraitStudio() {
   return 0;
 }
 
-std::unique_ptr<engine::Display> GameHost::OpenDisplay(
-    const engine::Renderer::PictureSettings& picture) {
+std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
   std::string error;
   engine::WindowOptions windowOptions{WINDOW_TITLE, options_.size.x, options_.size.y};
   windowOptions.appId = config::APP_ID;
@@ -203,6 +202,9 @@ std::unique_ptr<engine::Display> GameHost::OpenDisplay(
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return nullptr;
   }
+  // The suited picture asks the context what it runs on: only once the window has made it.
+  engine::Renderer::PictureSettings picture;
+  if (kind == Picture::Suited) picture = engine::Renderer::SuitedSettings();
   auto display = engine::Display::Open(std::move(window), picture, &error);
   if (!display) {
     std::cerr << config::APP_NAME << ": cannot set up drawing: " << error << "\n";

@@ -9,7 +9,6 @@
 #include "app/mergeforge/script_runner.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
-#include "engine/render/renderer.h"
 #include "flow/photographer.h"
 
 namespace engine {
@@ -38,8 +37,10 @@ class GameHost {
   int RunInWindow();
   int RunFullscreen();
   int RunPortraitStudio();
+  // The picture suited to what the context draws on, or the full one whatever it is.
+  enum class Picture { Suited, Full };
   // nullptr, with the reason on stderr, when the window or its drawing is refused.
-  std::unique_ptr<engine::Display> OpenDisplay(const engine::Renderer::PictureSettings& picture);
+  std::unique_ptr<engine::Display> OpenDisplay(Picture picture);
   void BuildAfterOpening(engine::Display& display);
   // Plays to the end; the exit status from the script or the screenshot the flags ask for.
   int PlayOn(engine::Display& display);

@@ -13,8 +13,8 @@
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
