@@ -18,16 +18,23 @@ if(NOT _rc EQUAL 0)
 endif()
 # The whatis line: the help's first line, less a leading "name:" and the closing full stop.
 string(REGEX MATCH "^[^\n]*" _summary "${_help}")
+if(_summary MATCHES "^[Uu]sage")
+  set(_summary "")
+endif()
 string(REGEX REPLACE "^[^ :]+: *" "" _summary "${_summary}")
 string(REGEX REPLACE "[. ]+$" "" _summary "${_summary}")
-if(_summary STREQUAL "" OR _summary MATCHES "^Usage")
-  message(FATAL_ERROR "${NAME} --help starts with no line that says what it is")
+set(_name_option "")
+if(_summary STREQUAL "")
+  message(WARNING "${NAME} --help starts with no line that says what it is; "
+                  "its manual page says only its name")
+else()
+  set(_name_option "--name=${_summary}")
 endif()
 
 set(_page "${OUT_DIR}/${NAME}.${SECTION}")
 execute_process(
   COMMAND "${HELP2MAN}" --no-info --section=${SECTION} --version-string=${VERSION}
-          --name=${_summary} --source=MergeForge --output=${_page} "${_wrapper}"
+          ${_name_option} --source=MergeForge --output=${_page} "${_wrapper}"
   RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "help2man failed on ${NAME} (${_rc})")
