@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
+#include "engine/platform/text_excerpt.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -23,6 +24,13 @@ using engine::Vector3;
 using Kind = ScriptCommand::Kind;
 
 namespace {
+
+// How much of a script line or an object name a message quotes.
+constexpr std::size_t QUOTE_LENGTH = 120;
+
+std::string Quote(const std::string& text) {
+  return engine::TextExcerpt::Cut(text, QUOTE_LENGTH);
+}
 
 Vector2 ScreenSize() {
   return {static_cast<float>(engine::Screen::width()),
@@ -96,7 +104,8 @@ void ScriptRunner::Next() {
 }
 
 void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
-  failure_ = fmt::format("{}: {}: {}", script_.Where(command.line), command.text, problem);
+  failure_ = fmt::format("{}: {}: {}", script_.Where(command.line),
+                         engine::TextExcerpt::Cut(command.text, QUOTE_LENGTH), problem);
   std::cerr << config::APP_NAME << ": " << failure_ << "\n";
   engine::Log::Error("script failed at {}", failure_);
   outcome_ = Outcome::Failed;
@@ -114,7 +123,7 @@ bool ScriptRunner::Step(const ScriptCommand& command) {
       if (SceneLookup::FindActive(command.name)) return true;
       if (ScriptClock() - startedAt_ >= command.seconds) {
         Fail(command,
-             fmt::format("'{}' was not active within {} s", command.name, command.seconds));
+             fmt::format("'{}' was not active within {} s", Quote(command.name), command.seconds));
       }
       return false;
     case Kind::Tap:
@@ -153,13 +162,13 @@ bool ScriptRunner::StepTap(const ScriptCommand& command) {
       engine::GameObject* object = SceneLookup::FindActive(command.name);
       if (!object) {
         Fail(command, SceneLookup::Find(command.name)
-                          ? fmt::format("'{}' is not active", command.name)
-                          : fmt::format("there is no object named '{}'", command.name));
+                          ? fmt::format("'{}' is not active", Quote(command.name))
+                          : fmt::format("there is no object named '{}'", Quote(command.name)));
         return false;
       }
       std::string problem;
       if (!TapPointOf(*object, tapPoint_, problem)) {
-        Fail(command, fmt::format("'{}' cannot be tapped: {}", command.name, problem));
+        Fail(command, fmt::format("'{}' cannot be tapped: {}", Quote(command.name), problem));
         return false;
       }
     }
@@ -207,6 +216,6 @@ bool ScriptRunner::WantsPicture() const {
 void ScriptRunner::TakePicture(const engine::Image& picture) {
   const ScriptCommand& command = script_.commands[index_];
   pictureWritten_ = engine::SdlPng::Write(command.name, picture);
-  if (pictureWritten_) engine::Log::Info("screenshot written to {}", command.name);
+  if (pictureWritten_) engine::Log::Info("screenshot written to {}", Quote(command.name));
   pictureTaken_ = true;
 }

@@ -187,7 +187,8 @@ void ServeCase(LoopbackServer& server, const FetchCase& c) {
   server.Serve();
 }
 
-TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneErrorLine) {
+// A failed fetch is one warning, not an error: playing offline is normal.
+TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneWarningLine) {
   const FetchCase cases[] = {
       {"good date", 200, {{"Date", GOOD_DATE}}, nullptr},
       {"weekday off the date", 200, {{"Date", "Mon, 05 Mar 2024 14:07:09 GMT"}}, "weekday"},
@@ -210,10 +211,12 @@ TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneErrorLine) {
 
     if (c.errorFragment == nullptr) {
       EXPECT_EQ(Utils::internetTimeResult, Utc(2024, 3, 5, 14, 7, 9).ToLocalTime()) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << c.name;
       EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.name;
     } else {
       EXPECT_TRUE(Utils::internetTimeResult.IsMinValue()) << c.name;
-      EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.name;
       EXPECT_TRUE(log.Contains(c.errorFragment)) << c.name;
     }
   }

@@ -14,6 +14,10 @@ struct GateCase {
   int expectedShows;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class InterstitialGates : public ServicesTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(InterstitialGates, ShowOnlyPastTheLevelAndTheCoolDown) {
@@ -40,10 +44,13 @@ INSTANTIATE_TEST_SUITE_P(AdsManager, InterstitialGates,
                                            GateCase{"ThirtyOneSecondsApart", 4, {61, 92}, 2}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Each failed load and the retry announced after it, as "failure | retry".
 std::vector<std::string> RetryLines(const engine::LogCapture& log) {
   std::vector<std::string> lines;
-  for (const auto& line : log.Lines()) {
-    if (line.text.rfind("Load RewardedAd failed: ", 0) == 0) lines.push_back(line.text);
+  const auto all = log.Lines();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].text.rfind("Load RewardedAd failed: ", 0) != 0) continue;
+    lines.push_back(all[i].text + " | " + (i + 1 < all.size() ? all[i + 1].text : ""));
   }
   return lines;
 }
@@ -54,7 +61,7 @@ TEST_F(ServicesTest, FailedRewardedLoadsBackOffAndASuccessResetsTheDelay) {
   while (RetryLines(log_).size() < 6 && engine::Time::realtimeAsDouble() < 200) Frames(1);
   std::vector<std::string> expected;
   for (int delay : {2, 4, 8, 16, 32, 32}) {
-    expected.push_back("Load RewardedAd failed: NoFill\nRetrying in " + std::to_string(delay) +
+    expected.push_back("Load RewardedAd failed: NoFill | Retrying in " + std::to_string(delay) +
                        "s...");
   }
   EXPECT_EQ(RetryLines(log_), expected);
@@ -70,7 +77,7 @@ TEST_F(ServicesTest, FailedRewardedLoadsBackOffAndASuccessResetsTheDelay) {
   ads->CloseFullscreen();
   Frames(15);
   EXPECT_EQ(RetryLines(log_),
-            std::vector<std::string>{"Load RewardedAd failed: NoFill\nRetrying in 2s..."});
+            std::vector<std::string>{"Load RewardedAd failed: NoFill | Retrying in 2s..."});
 }
 
 TEST_F(ServicesTest, ARewardIsPaidOncePerVideoAfterAdsCountWasSaved) {
@@ -127,6 +134,10 @@ struct NoAdsCase {
   bool removedAds;
   bool withoutSdk;
 };
+
+void PrintTo(const NoAdsCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class WithoutAds : public ServicesTest, public ::testing::WithParamInterface<NoAdsCase> {};
 
