@@ -30,6 +30,9 @@ class RenderTarget {
   // Turns what was drawn into the texture; call after drawing, before Texture or ReadPixels (the
   // renderer's Present shows the texture in the window).
   void Resolve() const;
+  // Copies the source's colour and depth into this target's drawing buffers; false when the two
+  // differ in size or either is multisampled (OpenGL ES copies no samples between such buffers).
+  bool CopyFrom(const RenderTarget& source) const;
   GLuint Texture() const { return texture_; }
   Image ReadPixels() const;
 

@@ -17,6 +17,7 @@
 #include "engine/render/render_view.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadow_map.h"
+#include "engine/render/still_layer.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ class Renderer {
     // tall: a larger window then keeps the stand-ins of that height, each stray pixel of their
     // outline as small a share of the picture as there.
     int detailHeight = 0;
+    // The pieces that stand still are drawn once into a layer of their own (with the sky and their
+    // shadows) and each frame starts from a copy of it, drawing only what moves over it: the same
+    // picture for the cost of a copy where the scene stands. Single-sampled targets only.
+    bool reuseStill = false;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
@@ -119,6 +124,13 @@ class Renderer {
     const DrawItem* item = nullptr;
     const Mesh* mesh = nullptr;
   };
+  // Still pieces drawn again inside a rectangle of the picture, where moving casters may shadow
+  // them.
+  struct ShadowPatch {
+    Vector2Int corner{0, 0};
+    Vector2Int size{0, 0};
+    std::vector<Run> runs;
+  };
 
   Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth,
            std::unique_ptr<Shader> present);
@@ -145,6 +157,12 @@ class Renderer {
                    Vector2Int viewport, bool shadows);
   // Draws the runs with the program in use, adding to the given counts of the frame.
   void DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles);
+  // The rectangles where the moving casters' shadows may fall on the still pieces (sorted by mesh),
+  // each with the still pieces found there.
+  std::vector<ShadowPatch> ShadowPatches(const Matrix4x4& viewProjection,
+                                         const RenderEnvironment& environment, Vector2Int viewport,
+                                         std::span<const Pick> resting,
+                                         std::span<const Pick> moving);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
 
@@ -165,6 +183,7 @@ class Renderer {
   std::uint64_t frame_ = 0;
   FrameStats stats_;
   PictureSettings picture_;
+  StillLayer still_;
 };
 
 }  // namespace engine
