@@ -100,11 +100,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
                               BuiltinShaders::DepthFragment(), error);
   if (!depth) return nullptr;
-  auto present = Shader::Create("present", BuiltinShaders::PresentVertex(),
-                                BuiltinShaders::PresentFragment(), error);
-  if (!present) return nullptr;
-  auto renderer = std::unique_ptr<Renderer>(
-      new Renderer(std::move(lit), std::move(sky), std::move(depth), std::move(present)));
+  auto renderer =
+      std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}",
@@ -117,11 +114,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
-                   std::unique_ptr<Shader> depth, std::unique_ptr<Shader> present)
-    : lit_(std::move(lit)),
-      sky_(std::move(sky)),
-      depth_(std::move(depth)),
-      present_(std::move(present)) {
+                   std::unique_ptr<Shader> depth)
+    : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGenBuffers(1, &instanceBuffer_);
 }
@@ -185,6 +179,9 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   AddRuns(viewProjection, translucent, true, translucentRuns);
   // The shadow map sees each caster at its own size in texels, so it picks its own detail.
   std::vector<Run> casters;
+  std::vector<Run> stillCasters;
+  const bool oneMap = use != StillLayer::Use::None || stillWasUsed_;
+  stillWasUsed_ = use != StillLayer::Use::None;
   const bool wantsShadows = environment.shadowStrength > 0.0f && !shadowMapFailed_;
   std::vector<ShadowPatch> patches;
   if (wantsShadows) {
@@ -193,16 +190,26 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     // than on screen: detail is chosen as if the map had half its texels.
     const float mapPixels = 0.25f * static_cast<float>(ShadowMapSize(environment)) /
                             std::max(environment.shadowRadius, 0.01f) * picture_.detailScale;
-    std::vector<Pick> shadowPicks;
-    shadowPicks.reserve(opaque.size());
     shadowHalf_ = static_cast<int>(frame_ & 1u);
-    for (const Pick& pick : opaque) {
-      if (!pick.item->castsShadow || !CastsThisFrame(pick.item->key)) continue;
-      const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
-      if (mesh) shadowPicks.push_back({pick.item, mesh});
-    }
-    std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
-    AddRuns(light, shadowPicks, true, casters);
+    auto addCasters = [&](std::span<const Pick> picks, bool all, std::vector<Run>& runs) {
+      std::vector<Pick> shadowPicks;
+      shadowPicks.reserve(picks.size());
+      for (const Pick& pick : picks) {
+        if (!pick.item->castsShadow || (!all && !CastsThisFrame(pick.item->key))) continue;
+        const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
+        if (mesh) shadowPicks.push_back({pick.item, mesh});
+      }
+      std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
+      AddRuns(light, shadowPicks, true, runs);
+    };
+    // With the layer in use the still casters' depths are kept in a map of their own, drawn when
+    // the layer is; each frame's map starts from them and takes the moving casters only, all of
+    // them, and is the only map the frame is lit with: the other one's shadows would be a frame
+    // old where the patches may not reach. So is the first frame after the layer, whose other map
+    // is older still.
+    addCasters(use == StillLayer::Use::None ? std::span<const Pick>(opaque) : moving, oneMap,
+               casters);
+    if (use == StillLayer::Use::Rebuild) addCasters(resting, true, stillCasters);
     if (use != StillLayer::Use::None) {
       patches = ShadowPatches(viewProjection, environment, viewport, resting, moving);
     }
@@ -210,7 +217,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
                instances_.data(), GL_STREAM_DRAW);
-  bool shadows = DrawShadows(environment, casters);
+  bool shadows = DrawShadows(environment, casters, use, stillCasters);
 
   Color clear = view.clearColor.value_or(Color{0, 0, 0, 1});
   auto begin = [&](const RenderTarget& into) {
@@ -232,7 +239,9 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   };
   if (use == StillLayer::Use::Rebuild) {
     begin(*layer);
-    SetLighting(view, environment, viewport, shadows);
+    // Only the still casters shadow the layer: a moving one's shadow there would stay behind when
+    // it goes.
+    SetLighting(view, environment, viewport, shadows, stillShadowMap_.get());
     DrawRuns(restingRuns, stats_.drawCalls, stats_.triangles);
     sky(*layer);
   }
@@ -243,7 +252,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    SetLighting(view, environment, viewport, shadows);
+    SetLighting(view, environment, viewport, shadows, FrameShadowMap());
     // The still pieces under a moving caster's shadow are drawn again as they were, now shadowed
     // by it: the same depth passes the equal test, and only inside the patch.
     if (shadows) {
@@ -257,7 +266,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
   } else {
     begin(target);
-    SetLighting(view, environment, viewport, shadows);
+    SetLighting(view, environment, viewport, shadows, oneMap ? FrameShadowMap() : nullptr);
     DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
     sky(target);
   }
@@ -283,18 +292,7 @@ void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, V
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glViewport(offset.x, offset.y, size.x, size.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  present_->Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, target.Texture());
-  present_->Set("uPicture", 0);
-  glBindVertexArray(emptyVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
+  target.CopyColorTo(0, offset, size);
 }
 
 void Renderer::Clear(RenderTarget& target, Color color) {
@@ -381,7 +379,8 @@ bool Renderer::CastsThisFrame(std::uintptr_t key) const {
   return half == shadowHalf_;
 }
 
-bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters) {
+bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters,
+                           StillLayer::Use use, std::span<const Run> stillCasters) {
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
   const int size = ShadowMapSize(environment);
   for (int i = 0; i < ShadowMapsInUse(); ++i) {
@@ -393,8 +392,6 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
     // A new map holds no caster until its frame comes; cleared, it shadows nothing meanwhile.
     shadowMaps_[i]->BeginDrawing();
   }
-  const ShadowMap& map = *shadowMaps_[picture_.splitShadows ? shadowHalf_ : 0];
-  map.BeginDrawing();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The depth kept is the nearest to the sun, which for a closed mesh is a face turned to it, so
@@ -406,6 +403,22 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
   depth_->Use();
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+  if (use == StillLayer::Use::Rebuild) {
+    if (!stillShadowMap_ || stillShadowMap_->Size() != size) {
+      stillShadowMap_ = ShadowMap::Create(size);
+      shadowMapFailed_ = !stillShadowMap_;
+      if (shadowMapFailed_) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return false;
+      }
+    }
+    stillShadowMap_->BeginDrawing();
+    DrawRuns(stillCasters, stats_.shadowDrawCalls, stats_.shadowTriangles);
+  }
+  const ShadowMap& map = *FrameShadowMap();
+  const bool fromStill = use != StillLayer::Use::None && stillShadowMap_;
+  if (fromStill) map.CopyFrom(*stillShadowMap_);
+  map.BeginDrawing(fromStill);
   DrawRuns(casters, stats_.shadowDrawCalls, stats_.shadowTriangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
@@ -430,7 +443,7 @@ void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environm
 }
 
 void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment,
-                           Vector2Int viewport, bool shadows) {
+                           Vector2Int viewport, bool shadows, const ShadowMap* only) {
   lit_->Use();
   lit_->Set("uViewportSize", Vector2(viewport));
   lit_->Set("uVignette", environment.vignette);
@@ -444,7 +457,7 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
     const int maps = ShadowMapsInUse();
     for (int i = 0; i < maps; ++i) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, shadowMaps_[i]->Texture());
+      glBindTexture(GL_TEXTURE_2D, (only ? only : shadowMaps_[i].get())->Texture());
     }
     glActiveTexture(GL_TEXTURE0);
     lit_->Set("uShadowMap", 0);
@@ -473,15 +486,17 @@ std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& view
   if (resting.empty()) return patches;
   std::vector<Box> receivers;
   receivers.reserve(resting.size());
-  float ground = std::numeric_limits<float>::max();
-  for (const Pick& pick : resting) {
-    receivers.push_back(WorldBox(*pick.mesh, pick.item->model));
-    ground = std::min(ground, receivers.back().min.y);
-  }
+  for (const Pick& pick : resting) receivers.push_back(WorldBox(*pick.mesh, pick.item->model));
   Vector3 toSun = environment.sunDirection;
   toSun = glm::length(toSun) > 0.0f ? glm::normalize(toSun) : Vector3(0, 1, 0);
-  // Each moving caster's box swept away from the sun down to the lowest still piece holds its
-  // shadow on them; boxes that touch become one.
+  auto sweep = [&](Box box, float floor) {
+    const float reach = std::max(box.max.y - floor, 0.0f) / toSun.y;
+    box.Take({box.min - toSun * reach, box.max - toSun * reach});
+    return box;
+  };
+  // Each moving caster's box swept away from the sun holds its shadow on the still pieces: swept
+  // down to the lowest top among the pieces beneath the sweep, a shadow going past a tile's edge
+  // is followed down to what lies under it. Boxes that touch become one.
   std::vector<Box> shadowed;
   bool everywhere = false;
   for (const Pick& pick : moving) {
@@ -490,20 +505,46 @@ std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& view
       everywhere = true;
       break;
     }
-    Box box = WorldBox(*pick.mesh, pick.item->model);
-    const float reach = std::max(box.max.y - ground, 0.0f) / toSun.y;
-    box.Take({box.min - toSun * reach, box.max - toSun * reach});
-    shadowed.push_back(box);
+    const Box caster = WorldBox(*pick.mesh, pick.item->model);
+    float floor = caster.min.y;
+    Box swept = sweep(caster, floor);
+    for (bool lower = true; lower;) {
+      lower = false;
+      for (const Box& receiver : receivers) {
+        const bool beneath = receiver.min.x <= swept.max.x && swept.min.x <= receiver.max.x &&
+                             receiver.min.z <= swept.max.z && swept.min.z <= receiver.max.z;
+        if (beneath && receiver.max.y < floor) {
+          floor = receiver.max.y;
+          lower = true;
+        }
+      }
+      swept = sweep(caster, floor);
+    }
+    shadowed.push_back(swept);
+  }
+  // Each box joins the first region it touches, then regions that have come to touch join up:
+  // a hero's pieces and its neighbours' become one region in a pass or two.
+  std::vector<Box> regions;
+  for (const Box& box : shadowed) {
+    auto touched = std::find_if(regions.begin(), regions.end(),
+                                [&](const Box& region) { return region.Overlaps(box); });
+    if (touched == regions.end()) {
+      regions.push_back(box);
+    } else {
+      touched->Take(box);
+    }
   }
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t i = 0; i < shadowed.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < shadowed.size(); ++j) {
-        if (!shadowed[i].Overlaps(shadowed[j])) continue;
-        shadowed[i].Take(shadowed[j]);
-        shadowed.erase(shadowed.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-        break;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      for (std::size_t j = i + 1; j < regions.size();) {
+        if (regions[i].Overlaps(regions[j])) {
+          regions[i].Take(regions[j]);
+          regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        } else {
+          ++j;
+        }
       }
     }
   }
@@ -522,7 +563,7 @@ std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& view
     addPatch({0, 0}, viewport, nullptr);
     return patches;
   }
-  for (const Box& box : shadowed) {
+  for (const Box& box : regions) {
     Vector2 low(std::numeric_limits<float>::max());
     Vector2 high(-std::numeric_limits<float>::max());
     bool behind = false;

@@ -132,8 +132,7 @@ class Renderer {
     std::vector<Run> runs;
   };
 
-  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth,
-           std::unique_ptr<Shader> present);
+  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
@@ -150,11 +149,19 @@ class Renderer {
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
   bool CastsThisFrame(std::uintptr_t key) const;
   // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
-  bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters);
+  // With the layer in use the map starts from the still casters' own map (drawn first when the
+  // layer is rebuilt).
+  bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters,
+                   StillLayer::Use use, std::span<const Run> stillCasters);
   int ShadowMapsInUse() const { return picture_.splitShadows ? 2 : 1; }
+  // The map this frame's shadow pass draws.
+  ShadowMap* FrameShadowMap() const {
+    return shadowMaps_[picture_.splitShadows ? shadowHalf_ : 0].get();
+  }
   void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
+  // Lights with this frame's maps, or with only the one given.
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
-                   Vector2Int viewport, bool shadows);
+                   Vector2Int viewport, bool shadows, const ShadowMap* only = nullptr);
   // Draws the runs with the program in use, adding to the given counts of the frame.
   void DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles);
   // The rectangles where the moving casters' shadows may fall on the still pieces (sorted by mesh),
@@ -169,9 +176,12 @@ class Renderer {
   std::unique_ptr<Shader> lit_;
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
-  std::unique_ptr<Shader> present_;
   // The second map is made and used only while shadows are split.
   std::unique_ptr<ShadowMap> shadowMaps_[2];
+  // The still casters' depths while the still layer is in use.
+  std::unique_ptr<ShadowMap> stillShadowMap_;
+  // Whether the last frame came from the still layer.
+  bool stillWasUsed_ = false;
   // The map a split shadow pass redraws this frame.
   int shadowHalf_ = 0;
   std::unique_ptr<FxRenderer> effects_;
