@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "battle/cell.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -13,7 +13,6 @@
 #include "engine/platform/log.h"
 #include "engine/ui/cursor.h"
 #include "engine/ui/event_system.h"
-#include "flow/game_manager.h"
 
 namespace {
 
@@ -29,8 +28,7 @@ Monster* Grabber::SelectedMonster() const {
 }
 
 void Grabber::Update() {
-  const GameManager* game = GameManager::I();
-  if (!game || game->Stage() != GameStage::Prepare || lockMove) return;
+  if (!canArrange || !canArrange() || lockMove) return;
   try {
     HandlePointer();
   } catch (const RayMissError& e) {

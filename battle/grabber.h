@@ -2,6 +2,8 @@
 // unit under the pointer, carries it with a cell cursor under it, and hands it to the drop rules.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -16,6 +18,10 @@ class Grabber : public engine::Component {
 
   // Set by the tutorial to switch dragging off.
   static inline bool lockMove = false;
+
+  // Whether the player may arrange the board now (the game's prepare stage), asked every frame;
+  // the game sets it when it builds the grabber. Unset, nothing is picked up.
+  std::function<bool()> canArrange;
 
   engine::GameObject* cellCursor = nullptr;
   engine::GameObject* myCellMark = nullptr;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/battle_events.h"
 #include "battle/hero_animator.h"
 #include "battle/monster.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/fx/outline.h"
 #include "engine/platform/log.h"
-#include "flow/audio_manager.h"
 
 void HeroActionController::Awake() {
   animator = GetComponent<engine::Animator>();
@@ -46,17 +47,17 @@ void HeroActionController::Move(float speed) {
 void HeroActionController::Attack() {
   SetStage(HeroActionType::Attack);
   // A melee swing sounds as it starts; a ranged one when the shot leaves (OnAttack).
-  if (IsMelee()) AudioManager::PlaySound(attackSound);
+  if (IsMelee()) engine::SoundManager::PlayOneShot(attackSound, 1);
 }
 
 void HeroActionController::Skill() {
   SetStage(HeroActionType::Skill);
-  if (IsMelee()) AudioManager::PlaySound(skillSound);
+  if (IsMelee()) engine::SoundManager::PlayOneShot(skillSound, 1);
 }
 
 void HeroActionController::Die() {
   SetStage(HeroActionType::Die);
-  if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->GetRandomDieSound());
+  BattleEvents::HeroFalls(*this);
 }
 
 void HeroActionController::Victory() {
@@ -112,13 +113,13 @@ bool HeroActionController::EventCounts() const {
 
 void HeroActionController::OnAttack() {
   if (!EventCounts()) return;
-  if (!IsMelee()) AudioManager::PlaySound(attackSound);
+  if (!IsMelee()) engine::SoundManager::PlayOneShot(attackSound, 1);
   monster->OnAttack();
 }
 
 void HeroActionController::OnSkill() {
   if (!EventCounts()) return;
-  if (!IsMelee()) AudioManager::PlaySound(skillSound);
+  if (!IsMelee()) engine::SoundManager::PlayOneShot(skillSound, 1);
   monster->OnSkill();
 }
 

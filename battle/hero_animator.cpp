@@ -8,7 +8,9 @@
 
 namespace {
 
-struct StateSpec {
+// The machine state that shows one stage: its name, the clip of the set it plays (found under
+// the prefix plus the suffix) and whether that clip loops.
+struct StateOfStage {
   HeroActionType stage;
   const char* name;
   engine::AnimationClipPtr HeroAnimator::ClipSet::*clip;
@@ -16,7 +18,7 @@ struct StateSpec {
   bool loop;
 };
 
-constexpr StateSpec STATES[] = {
+constexpr StateOfStage STATES[] = {
     {HeroActionType::Idle, "Idle", &HeroAnimator::ClipSet::idle, "_idle", true},
     {HeroActionType::Move, "Move", &HeroAnimator::ClipSet::move, "_move", true},
     {HeroActionType::Attack, "Attack", &HeroAnimator::ClipSet::attack, "_attack", true},
@@ -30,7 +32,7 @@ constexpr StateSpec STATES[] = {
 HeroAnimator::ClipSet HeroAnimator::ClipSet::FromLibrary(
     const engine::AnimationClipLibrary& library, const std::string& prefix) {
   ClipSet set;
-  for (const StateSpec& s : STATES) {
+  for (const StateOfStage& s : STATES) {
     set.*(s.clip) = library.FindOrLog(
         prefix + s.suffix, std::string("the hero state \"") + s.name + "\" of \"" + prefix + "\"");
   }
@@ -43,9 +45,9 @@ std::shared_ptr<const engine::AnimatorController> HeroAnimator::MakeController(
   engine::AnimatorControllerBuilder b(name);
   b.AddParameter(STAGE_PARAMETER, engine::AnimatorParameterType::Int,
                  static_cast<float>(HeroActionType::Idle));
-  for (const StateSpec& s : STATES) b.AddState(s.name, clips.*(s.clip)).Loop(s.loop);
+  for (const StateOfStage& s : STATES) b.AddState(s.name, clips.*(s.clip)).Loop(s.loop);
   b.SetDefaultState(HeroActionTypeName(HeroActionType::Idle));
-  for (const StateSpec& s : STATES) {
+  for (const StateOfStage& s : STATES) {
     // Nothing sets the stage back to Idle: a rig idles only because the machine begins there.
     if (s.stage == HeroActionType::Idle) continue;
     b.AddAnyStateTransition(s.name)

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "battle/action_controller.h"
-#include "battle/cell.h"
+#include "battle/battle_events.h"
+#include "board/cell.h"
 #include "content/melee_data_sheet.h"
 #include "content/monster_ingame_data.h"
 #include "content/ranged_data_sheet.h"
@@ -19,9 +20,6 @@
 #include "engine/fx/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/ui/text_label_3d.h"
-#include "flow/audio_manager.h"
-#include "flow/game_manager.h"
-#include "flow/new_unit_popup.h"
 #include "persistence/user_data.h"
 
 namespace {
@@ -135,7 +133,7 @@ bool Monster::LevelUp() {
   const engine::Vector3 at = transform().position();
   engine::EffectPool::SpawnFrom(
       "VFXPool", levelUpFx, engine::Vector3(at.x, levelUpFx.position.y, at.z), levelUpFx.rotation);
-  if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->levelUp);
+  BattleEvents::UnitMerged(*this);
 
   // The saved army still shows the board before the merge, so the two merged units count at their
   // old level; only another unit already at the new level makes this one not the first.
@@ -144,9 +142,7 @@ bool Monster::LevelUp() {
   const bool seenBefore = std::any_of(saved.begin(), saved.end(), [&](const MonsterIngameData& u) {
     return u.type == Type() && u.level >= level_ && u.xzPos != here;
   });
-  if (!seenBefore) {
-    if (NewUnitPopup* popup = NewUnitPopup::I()) popup->Show(Type(), level_);
-  }
+  if (!seenBefore) BattleEvents::LevelFirstReached(Type(), level_);
   return true;
 }
 
@@ -309,11 +305,7 @@ void Monster::OnSkill() {
 }
 
 void Monster::TakeDamage(std::int32_t damage) {
-  if (hp_ > 0) {
-    if (AudioManager* audio = AudioManager::I()) {
-      AudioManager::PlaySound(audio->GetRandomHitSound(), 0.5f);
-    }
-  }
+  if (hp_ > 0) BattleEvents::UnitHit(*this);
   hp_ = std::max<std::int64_t>(hp_ - damage, 0);
   if (healthBar && healthBar->gameObject().activeInHierarchy()) {
     const float amount =
@@ -326,5 +318,5 @@ void Monster::TakeDamage(std::int32_t damage) {
   if (ActionController* rig = AC()) rig->Die();
   if (rootBar) rootBar->SetActive(false);
   engine::Destroy(&gameObject(), 2.0);
-  if (GameManager* game = GameManager::I()) game->CheckEndgame();
+  BattleEvents::UnitDied(*this);
 }

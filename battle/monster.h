@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/placed_unit.h"
+#include "board/placed_unit.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"

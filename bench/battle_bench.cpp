@@ -12,11 +12,11 @@
 
 #include "battle/action_controller.h"
 #include "battle/arrow.h"
-#include "battle/cell.h"
 #include "battle/fire_arrow.h"
 #include "battle/lightning_ball.h"
 #include "battle/melee_hero.h"
 #include "battle/ranged_hero.h"
+#include "board/cell.h"
 #include "content/asset_locator.h"
 #include "content/deserializer.h"
 #include "content/melee_data_sheet.h"

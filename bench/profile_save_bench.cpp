@@ -16,7 +16,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 
@@ -107,7 +107,7 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
     if (!bare.Ok()) state.SkipWithError("the bare table cannot be made");
     UserData profile = MidGameProfile();
     profile.Save();  // the first save creates the row; the game's saves update it
-    std::string stored = engine::Platform::Prefs().GetString(key, "");
+    std::string stored = engine::PrefStore::OfDataFolder().GetString(key, "");
     bare.Put(key, stored);
     save.reserve(1 << 20);
     raw.reserve(1 << 20);
@@ -133,13 +133,13 @@ void BM_ProfileSaveVersusRawUpsert(benchmark::State& state) {
         timedSave();
       }
       state.PauseTiming();
-      stored = engine::Platform::Prefs().GetString(key, "");
+      stored = engine::PrefStore::OfDataFolder().GetString(key, "");
       if (raw.size() % RAW_CHECKPOINT_EVERY == 0) bare.Checkpoint();
       std::this_thread::sleep_for(pause);
       state.ResumeTiming();
     }
-    engine::Platform::Prefs().WaitForCheckpoints();
-    wal = engine::Platform::Prefs().Wal();
+    engine::PrefStore::OfDataFolder().WaitForCheckpoints();
+    wal = engine::PrefStore::OfDataFolder().Wal();
   }
   state.counters["save_p50_us"] = Percentile(save, 0.50);
   state.counters["save_p99_us"] = Percentile(save, 0.99);

@@ -1,7 +1,52 @@
+# The layer order, read from the one map of it: the rows of the README's "Layout of the code"
+# table, "| `folder/` | stands on | ...". A layer's library may list only the layers below it.
+file(STRINGS "${PROJECT_SOURCE_DIR}/README.md" _mf_map_rows REGEX "^[|] `[a-z_]+/` [|]")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/README.md")
+set(MF_LAYERS "")
+foreach(_row IN LISTS _mf_map_rows)
+  string(REGEX MATCH "^[|] `([a-z_]+)/` [|]([^|]*)[|]" _cells "${_row}")
+  set(_layer "${CMAKE_MATCH_1}")
+  string(REGEX MATCHALL "`[a-z_]+/`" _under "${CMAKE_MATCH_2}")
+  string(REGEX REPLACE "[`/]" "" _under "${_under}")
+  list(APPEND MF_LAYERS "${_layer}")
+  set(MF_STANDS_ON_${_layer} "${_under}")
+endforeach()
+
+# Every layer that `layer` may use: those it stands on and all below them, into `out`.
+function(mf_layers_below layer out)
+  set(_seen "")
+  set(_todo ${MF_STANDS_ON_${layer}})
+  while(_todo)
+    list(POP_FRONT _todo _next)
+    if(NOT _next IN_LIST _seen)
+      list(APPEND _seen "${_next}")
+      list(APPEND _todo ${MF_STANDS_ON_${_next}})
+    endif()
+  endwhile()
+  set(${out} "${_seen}" PARENT_SCOPE)
+endfunction()
+
+# Fails the configure step when a layer lists a layer that is not below it, or is not on the map.
+function(mf_check_layer_deps name)
+  if(NOT name IN_LIST MF_LAYERS)
+    message(FATAL_ERROR "Layer ${name} is not in README.md's \"Layout of the code\"; add its row")
+  endif()
+  mf_layers_below(${name} _below)
+  foreach(_dep IN LISTS ARGN)
+    if(_dep IN_LIST MF_LAYERS AND NOT _dep IN_LIST _below)
+      message(FATAL_ERROR "Layer ${name} lists ${_dep}, which is not below it in README.md's "
+                          "\"Layout of the code\": a lower layer raises an event instead of "
+                          "calling up")
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per layer folder, made of every source file below it. Headers are included by
 # their path from the project root ("engine/core/scene.h"), so one include directory serves all layers.
 function(mf_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
+  mf_check_layer_deps(${name} ${ARG_DEPS})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(_sources)
     add_library(${name} STATIC ${_sources})

@@ -8,8 +8,8 @@
 #include "engine/platform/bounded_json.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
 #include "engine/platform/text_excerpt.h"
+#include "engine/store/pref_store.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::optional<std::vector<Row>> OverrideRows(const Json& json) {
 
 std::optional<SheetOverride> ReadOverride() {
   std::optional<std::string> entry =
-      engine::Platform::Prefs().GetString(Deserializer::OverrideKey());
+      engine::PrefStore::OfDataFolder().GetString(Deserializer::OverrideKey());
   if (!entry) return std::nullopt;
   std::string text = Tabulo::Security::Decrypt(*entry);
   // The zero fill of the last block ends the text.

@@ -1,6 +1,6 @@
 #include "content/monster_ingame_data.h"
 
-#include "content/placed_unit.h"
+#include "board/placed_unit.h"
 
 MonsterIngameData MonsterIngameData::FromMonster(const PlacedUnit& monster) {
   return {monster.Type(), monster.Level(), monster.XZCellPos()};

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 
 class PlacedUnit;

@@ -3,7 +3,7 @@
 // template's name is the unit object's name, which also names its portrait files.
 #pragma once
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/object_template.h"
 
 struct MonsterTemplate {

@@ -2,8 +2,8 @@
 
 #include "config/build_settings.h"
 #include "content/content_error.h"
-#include "engine/platform/aes_cbc.h"
-#include "engine/platform/base64.h"
+#include "engine/crypto/aes_cbc.h"
+#include "engine/crypto/base64.h"
 #include "engine/platform/utf8.h"
 
 namespace Tabulo {

@@ -18,6 +18,30 @@ engine::AudioClipPtr PickRandom(const std::vector<engine::AudioClipPtr>& clips, 
 
 }  // namespace
 
+void AudioManager::Awake() {
+  Singleton::Awake();
+  if (I() == this) battleEvents = BattleEvents::Subscribe(*this);
+}
+
+void AudioManager::OnDestroy() {
+  battleEvents.Reset();
+}
+
+void AudioManager::OnUnitHit(Monster& unit) {
+  (void)unit;
+  PlaySound(GetRandomHitSound(), 0.5f);
+}
+
+void AudioManager::OnHeroFalls(HeroActionController& rig) {
+  (void)rig;
+  PlaySound(GetRandomDieSound());
+}
+
+void AudioManager::OnUnitMerged(Monster& unit) {
+  (void)unit;
+  PlaySound(levelUp);
+}
+
 void AudioManager::Start() {
   Init();
 }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_events.h"
 #include "engine/audio/audio_clip.h"
 #include "framework/singleton.h"
 
-class AudioManager : public Kandor::Singleton<AudioManager> {
+class AudioManager : public Kandor::Singleton<AudioManager>, public BattleListener {
  public:
   static constexpr const char* BACKGROUND_MUSIC = "background_music";
 
@@ -47,8 +48,16 @@ class AudioManager : public Kandor::Singleton<AudioManager> {
   bool IsInitialized() const { return isInitialized; }
 
  protected:
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
+  // The battle's sounds: a random hit at half volume, a random cry as a hero falls, the level-up
+  // of a merge.
+  void OnUnitHit(Monster& unit) override;
+  void OnHeroFalls(HeroActionController& rig) override;
+  void OnUnitMerged(Monster& unit) override;
 
  private:
   bool isInitialized = false;
+  BattleEvents::Subscription battleEvents;
 };

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/component.h"
 #include "engine/ui/texture.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/component.h"
 
 namespace engine {

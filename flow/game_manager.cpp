@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
 #include "battle/fix_width_camera.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "content/deserializer.h"
 #include "engine/core/ease.h"
 #include "engine/core/time.h"
@@ -49,8 +49,23 @@ int GameManager::MapIndexFor(int levelIndex, int mapCount) {
 
 void GameManager::Awake() {
   Singleton::Awake();
+  if (I() == this) battleEvents = BattleEvents::Subscribe(*this);
   FixWidthCamera::Fix();
   Deserializer::Deserialize(excelData);
+}
+
+void GameManager::OnDestroy() {
+  battleEvents.Reset();
+}
+
+void GameManager::OnUnitDied(Monster& unit) {
+  (void)unit;
+  CheckEndgame();
+}
+
+bool GameManager::InPrepareStage() {
+  const GameManager* game = I();
+  return game && game->Stage() == GameStage::Prepare;
 }
 
 void GameManager::Start() {

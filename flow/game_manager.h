@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/monster_type.h"
+#include "battle/battle_events.h"
+#include "board/monster_type.h"
 #include "content/level_resource.h"
 #include "content/monster_resource.h"
 #include "content/serializable_set.h"
@@ -23,7 +24,7 @@
 
 class Monster;
 
-class GameManager : public Kandor::Singleton<GameManager> {
+class GameManager : public Kandor::Singleton<GameManager>, public BattleListener {
  public:
   static constexpr int TARGET_FRAME_RATE = 60;
   static constexpr float INTERNET_TIME_DELAY = 0.5f;
@@ -51,6 +52,8 @@ class GameManager : public Kandor::Singleton<GameManager> {
 
   int Level() const { return levelIndex + 1; }
   GameStage Stage() const { return stage; }
+  // A game is running and its board is being arranged: the only time units may be dragged.
+  static bool InPrepareStage();
   // The current level's board is set up: both armies placed and the tutorial
   // shown where it is due. False while a set-up spreads over frames.
   bool LevelReady() const { return levelReady; }
@@ -70,6 +73,9 @@ class GameManager : public Kandor::Singleton<GameManager> {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
+  // Each death may end the level.
+  void OnUnitDied(Monster& unit) override;
 
  private:
   engine::Task StartTask();
@@ -81,4 +87,5 @@ class GameManager : public Kandor::Singleton<GameManager> {
   GameStage stage = GameStage::Prepare;
   bool levelReady = false;
   engine::TaskHandle initLevelTask;
+  BattleEvents::Subscription battleEvents;
 };

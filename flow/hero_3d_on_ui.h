@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/hero_action_type.h"
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "framework/singleton.h"
 
 class HeroActionController;

@@ -16,6 +16,19 @@
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
 
+void NewUnitPopup::Awake() {
+  Singleton::Awake();
+  if (I() == this) battleEvents = BattleEvents::Subscribe(*this);
+}
+
+void NewUnitPopup::OnDestroy() {
+  battleEvents.Reset();
+}
+
+void NewUnitPopup::OnLevelFirstReached(MonsterType type, std::int32_t reached) {
+  Show(type, reached);
+}
+
 void NewUnitPopup::Show(MonsterType type, int shownLevel) {
   // The first melee merge is the tutorial's; it gets no popup.
   if (type == MonsterType::Melee && shownLevel == 1) return;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "battle/monster_type.h"
+#include "battle/battle_events.h"
+#include "board/monster_type.h"
 #include "framework/singleton.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ class Text;
 
 class CardItem;
 
-class NewUnitPopup : public Kandor::Singleton<NewUnitPopup> {
+class NewUnitPopup : public Kandor::Singleton<NewUnitPopup>, public BattleListener {
  public:
   static constexpr float ANIM_TIME = 0.2f;
   static constexpr std::int64_t REWARD_RATIO = 5;
@@ -31,9 +32,15 @@ class NewUnitPopup : public Kandor::Singleton<NewUnitPopup> {
   bool IsRewarded() const { return isRewarded; }
   int Level() const { return level; }
 
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void OnLevelFirstReached(MonsterType type, std::int32_t level) override;
+
  private:
   void OnRewardVideoCompleted();
 
   bool isRewarded = false;
   std::int32_t level = 0;
+  BattleEvents::Subscription battleEvents;
 };

@@ -8,9 +8,9 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/render/render_target.h"
 #include "engine/render/scene_renderer.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"

@@ -1,10 +1,10 @@
 #include "persistence/local_data.h"
 
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
 #include "engine/platform/utf8.h"
+#include "engine/store/pref_store.h"
 #include "persistence/security.h"
 
 namespace Kandor {
@@ -87,7 +87,7 @@ void LocalData::ResetForTests() {
 void LocalData::SaveText(const std::string& key, const std::string& json, bool encrypt) {
   State& s = Get();
   if (!encrypt) {
-    engine::Platform::Prefs().SetString(key, json);
+    engine::PrefStore::OfDataFolder().SetString(key, json);
     return;
   }
   std::vector<std::uint8_t>& bytes = s.cache[key];
@@ -99,7 +99,7 @@ void LocalData::SaveText(const std::string& key, const std::string& json, bool e
 
 std::optional<std::string> LocalData::LoadText(const std::string& key, bool encrypt) {
   State& s = Get();
-  engine::PrefStore& prefs = engine::Platform::Prefs();
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
   // The entry must still exist even when its bytes are cached: deleting it resets the record.
   if (!prefs.HasKey(key)) return std::nullopt;
   if (!encrypt) return prefs.GetString(key);
@@ -115,7 +115,7 @@ std::optional<std::string> LocalData::LoadText(const std::string& key, bool encr
 }
 
 LocalData::Entry LocalData::InspectText(const std::string& key) {
-  std::optional<std::string> stored = engine::Platform::Prefs().GetString(key);
+  std::optional<std::string> stored = engine::PrefStore::OfDataFolder().GetString(key);
   if (!stored) return {};
   return Decode(*stored);
 }
@@ -139,7 +139,7 @@ LocalData::Entry LocalData::Decode(const std::string& stored) {
 }
 
 void LocalData::DeleteKey(const std::string& key) {
-  engine::Platform::Prefs().DeleteKey(key);
+  engine::PrefStore::OfDataFolder().DeleteKey(key);
   Get().cache.erase(key);
 }
 
@@ -149,11 +149,11 @@ void LocalData::SaveWithId(const std::string& key, const std::string& value) {
   stored.assign(value, 0, i);
   stored += Uid();
   stored.append(value, i);
-  engine::Platform::Prefs().SetString(key, stored);
+  engine::PrefStore::OfDataFolder().SetString(key, stored);
 }
 
 std::optional<std::string> LocalData::LoadWithId(const std::string& key) {
-  std::string stored = engine::Platform::Prefs().GetString(key, "");
+  std::string stored = engine::PrefStore::OfDataFolder().GetString(key, "");
   std::string value;
   if (SplitTag(stored, Uid(), value) != TagCheck::Ok) return std::nullopt;
   return value;

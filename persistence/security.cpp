@@ -1,8 +1,8 @@
 #include "persistence/security.h"
 
 #include "config/build_settings.h"
-#include "engine/platform/base64.h"
-#include "engine/platform/digest.h"
+#include "engine/crypto/base64.h"
+#include "engine/crypto/digest.h"
 #include "engine/platform/utf8.h"
 
 namespace Kandor {

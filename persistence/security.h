@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/aes_cbc.h"
-#include "engine/platform/cryptographic_error.h"
+#include "engine/crypto/aes_cbc.h"
+#include "engine/crypto/cryptographic_error.h"
 
 namespace Kandor {
 

@@ -1,7 +1,7 @@
 #include "persistence/setting_data.h"
 
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ constexpr const char* VIBRATION_KEY = "VibrationEnable";
 }  // namespace
 
 bool SettingData::GetBool(std::string_view key, bool defaultValue) {
-  return engine::Platform::Prefs().GetInt(key, defaultValue ? 1 : 0) > 0;
+  return engine::PrefStore::OfDataFolder().GetInt(key, defaultValue ? 1 : 0) > 0;
 }
 
 void SettingData::SetBool(std::string_view key, bool value) {
   try {
-    engine::Platform::Prefs().SetInt(key, value ? 1 : 0);
+    engine::PrefStore::OfDataFolder().SetInt(key, value ? 1 : 0);
   } catch (const engine::PrefStoreError&) {
     // The store has logged why; a switch that cannot be kept reads as before and the game goes on.
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "content/monster_ingame_data.h"
 #include "framework/date_time.h"
 #include "persistence/base_data.h"

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "battle/cell.h"
 #include "battle/grabber.h"
+#include "board/cell.h"
 #include "content/asset_locator.h"
 #include "engine/core/world.h"
 #include "engine/fx/effect_pool.h"
@@ -72,6 +72,7 @@ void BuildGrabber() {
   auto* grabber = GameObject::Create("Grabber")->AddComponent<Grabber>();
   grabber->cellCursor = cursor;
   grabber->myCellMark = mark;
+  grabber->canArrange = &GameManager::InPrepareStage;
   Grabber::lockMove = false;
 }
 

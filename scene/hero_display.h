@@ -3,7 +3,7 @@
 // caller finds the rigs with GetComponentsInChildren<HeroActionController>(true), in rig order.
 #pragma once
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/game_object.h"
 
 class HeroDisplay {

@@ -1,6 +1,6 @@
 // The Archer: green tunic and hood, a bow held upright in the left hand, a quiver on the back; its
 // ranks add leather and plate, a longer bow, more arrows, a cape and an aura.
-#include "scene/hero_models.h"
+#include "scene/hero_models_archer.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -122,17 +122,17 @@ void Cape(int rank, GameObject* c) {
 
 }  // namespace
 
-void HeroModels::DressArcher(HeroModel& model, const Bones& bones) {
-  GameObject* head = Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
-  GameObject* chest = Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
-  GameObject* back = Slot(model, bones.chest, "slot.back", {0.02f, 0.08f, -0.17f});
-  GameObject* cape = Slot(model, bones.chest, "slot.cape", {0, 0.17f, -0.12f});
+void ArcherModel::Dress(HeroModel& model, const HeroModelParts::Bones& bones) {
+  GameObject* head = HeroModelParts::Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
+  GameObject* chest = HeroModelParts::Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
+  GameObject* back = HeroModelParts::Slot(model, bones.chest, "slot.back", {0.02f, 0.08f, -0.17f});
+  GameObject* cape = HeroModelParts::Slot(model, bones.chest, "slot.cape", {0, 0.17f, -0.12f});
   // Upright whenever the hand is turned 75° forward, as it is while the bow is held.
-  GameObject* bow = Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {75, 0, 0});
-  AddGroup(model, head, "hood", 0, Hood);
-  AddGroup(model, chest, "tunic", 0, Tunic);
-  AddGroup(model, bow, "bow", 0, Bow);
-  AddGroup(model, back, "quiver", 0, Quiver);
-  AddGroup(model, cape, "cape", 4, Cape);
-  AddAura(model, K::Hex(0x7CE05A));
+  GameObject* bow = HeroModelParts::Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {75, 0, 0});
+  HeroModelParts::AddGroup(model, head, "hood", 0, Hood);
+  HeroModelParts::AddGroup(model, chest, "tunic", 0, Tunic);
+  HeroModelParts::AddGroup(model, bow, "bow", 0, Bow);
+  HeroModelParts::AddGroup(model, back, "quiver", 0, Quiver);
+  HeroModelParts::AddGroup(model, cape, "cape", 4, Cape);
+  HeroModelParts::AddAura(model, K::Hex(0x7CE05A));
 }

@@ -1,6 +1,6 @@
 // The Dual Wielder: slim and hooded in teal and black, a curved blade in each hand; its ranks add
 // mask, harness, a trailing scarf, belt and shoulder guards, in ever brighter metal.
-#include "scene/hero_models.h"
+#include "scene/hero_models_dual_wielder.h"
 
 #include <cmath>
 
@@ -124,21 +124,22 @@ void Guards(int rank, GameObject* s) {
 
 }  // namespace
 
-void HeroModels::DressDualWielder(HeroModel& model, const Bones& bones) {
-  GameObject* head = Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
-  GameObject* chest = Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
-  GameObject* back = Slot(model, bones.chest, "slot.back", {0, 0.2f, -0.12f});
-  GameObject* hips = Slot(model, bones.hips, "slot.hips", {0, 0, 0});
-  GameObject* right = Slot(model, bones.handR, "slot.hand.R", {0, 0, 0}, {90, 0, 0});
-  GameObject* left = Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {90, 0, 0});
-  AddGroup(model, head, "hood", 0, Hood);
-  AddGroup(model, chest, "harness", 0, Harness);
-  AddGroup(model, right, "blade.R", 0, Blade);
-  AddGroup(model, left, "blade.L", 0, Blade);
-  AddGroup(model, back, "scarf", 2, Scarf);
-  AddGroup(model, hips, "belt", 1, Belt);
-  AddGroup(model, chest, "guards", 3, Guards);
-  AddAura(model, K::Hex(0x2FD6C8));
+void DualWielderModel::Dress(HeroModel& model, const HeroModelParts::Bones& bones) {
+  GameObject* head = HeroModelParts::Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
+  GameObject* chest = HeroModelParts::Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
+  GameObject* back = HeroModelParts::Slot(model, bones.chest, "slot.back", {0, 0.2f, -0.12f});
+  GameObject* hips = HeroModelParts::Slot(model, bones.hips, "slot.hips", {0, 0, 0});
+  GameObject* right =
+      HeroModelParts::Slot(model, bones.handR, "slot.hand.R", {0, 0, 0}, {90, 0, 0});
+  GameObject* left = HeroModelParts::Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {90, 0, 0});
+  HeroModelParts::AddGroup(model, head, "hood", 0, Hood);
+  HeroModelParts::AddGroup(model, chest, "harness", 0, Harness);
+  HeroModelParts::AddGroup(model, right, "blade.R", 0, Blade);
+  HeroModelParts::AddGroup(model, left, "blade.L", 0, Blade);
+  HeroModelParts::AddGroup(model, back, "scarf", 2, Scarf);
+  HeroModelParts::AddGroup(model, hips, "belt", 1, Belt);
+  HeroModelParts::AddGroup(model, chest, "guards", 3, Guards);
+  HeroModelParts::AddAura(model, K::Hex(0x2FD6C8));
   model.trailNodes.push_back(K::Node(bones.handR, "trail.R", {0, 0, 0.3f}));
   model.trailNodes.push_back(K::Node(bones.handL, "trail.L", {0, 0, 0.3f}));
 }

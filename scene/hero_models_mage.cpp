@@ -1,6 +1,6 @@
 // The Mage: a blue robe and pointed hat, a staff held upright in the left hand; its ranks lengthen
 // the robe, raise the hat, add a mantle, a floating orb, a grander staff head and an aura.
-#include "scene/hero_models.h"
+#include "scene/hero_models_mage.h"
 
 #include <cmath>
 
@@ -123,17 +123,18 @@ void Orb(int rank, GameObject* o) {
 
 }  // namespace
 
-void HeroModels::DressMage(HeroModel& model, const Bones& bones) {
-  GameObject* head = Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
-  GameObject* chest = Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
-  GameObject* hips = Slot(model, bones.hips, "slot.hips", {0, 0, 0});
+void MageModel::Dress(HeroModel& model, const HeroModelParts::Bones& bones) {
+  GameObject* head = HeroModelParts::Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
+  GameObject* chest = HeroModelParts::Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
+  GameObject* hips = HeroModelParts::Slot(model, bones.hips, "slot.hips", {0, 0, 0});
   // Upright whenever the hand is turned 75° forward, as it is while the staff is held.
-  GameObject* staff = Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {75, 0, 0});
-  GameObject* orb = Slot(model, bones.handR, "slot.hand.R", {0, 0, 0});
-  AddGroup(model, head, "hat", 0, Hat);
-  AddGroup(model, hips, "robe", 0, Robe);
-  AddGroup(model, chest, "mantle", 1, Mantle);
-  AddGroup(model, staff, "staff", 0, Staff);
-  AddGroup(model, orb, "orb", 3, Orb);
-  AddAura(model, K::Hex(0x5A8CFF));
+  GameObject* staff =
+      HeroModelParts::Slot(model, bones.handL, "slot.hand.L", {0, 0, 0}, {75, 0, 0});
+  GameObject* orb = HeroModelParts::Slot(model, bones.handR, "slot.hand.R", {0, 0, 0});
+  HeroModelParts::AddGroup(model, head, "hat", 0, Hat);
+  HeroModelParts::AddGroup(model, hips, "robe", 0, Robe);
+  HeroModelParts::AddGroup(model, chest, "mantle", 1, Mantle);
+  HeroModelParts::AddGroup(model, staff, "staff", 0, Staff);
+  HeroModelParts::AddGroup(model, orb, "orb", 3, Orb);
+  HeroModelParts::AddAura(model, K::Hex(0x5A8CFF));
 }

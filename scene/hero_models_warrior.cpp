@@ -1,6 +1,6 @@
 // The Warrior: broad, crimson cloth, a sword in the right hand and a shield on the left forearm;
 // its ranks add helm, plate, shoulder guards, a cape and an aura, in ever brighter metal.
-#include "scene/hero_models.h"
+#include "scene/hero_models_warrior.h"
 
 #include <cmath>
 
@@ -158,19 +158,20 @@ void Cape(int rank, GameObject* c) {
 
 }  // namespace
 
-void HeroModels::DressWarrior(HeroModel& model, const Bones& bones) {
-  GameObject* head = Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
-  GameObject* chest = Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
-  GameObject* back = Slot(model, bones.chest, "slot.back", {0, 0.16f, -0.13f});
-  GameObject* weapon = Slot(model, bones.handR, "slot.hand.R", {0, 0, 0}, {90, 0, 0});
-  GameObject* shield =
-      Slot(model, bones.foreArmL, "slot.shield", {-0.03f, -0.12f, 0.06f}, {50, 0, 0});
-  AddGroup(model, head, "helmet", 0, Helmet);
-  AddGroup(model, chest, "armour", 0, Armour);
-  AddGroup(model, chest, "shoulders", 1, Shoulders);
-  AddGroup(model, weapon, "sword", 0, Sword);
-  AddGroup(model, shield, "shield", 0, Shield);
-  AddGroup(model, back, "cape", 3, Cape);
-  AddAura(model, K::Hex(0xFF5A3C));
+void WarriorModel::Dress(HeroModel& model, const HeroModelParts::Bones& bones) {
+  GameObject* head = HeroModelParts::Slot(model, bones.head, "slot.head", {0, 0.13f, 0});
+  GameObject* chest = HeroModelParts::Slot(model, bones.chest, "slot.chest", {0, 0.06f, 0});
+  GameObject* back = HeroModelParts::Slot(model, bones.chest, "slot.back", {0, 0.16f, -0.13f});
+  GameObject* weapon =
+      HeroModelParts::Slot(model, bones.handR, "slot.hand.R", {0, 0, 0}, {90, 0, 0});
+  GameObject* shield = HeroModelParts::Slot(model, bones.foreArmL, "slot.shield",
+                                            {-0.03f, -0.12f, 0.06f}, {50, 0, 0});
+  HeroModelParts::AddGroup(model, head, "helmet", 0, Helmet);
+  HeroModelParts::AddGroup(model, chest, "armour", 0, Armour);
+  HeroModelParts::AddGroup(model, chest, "shoulders", 1, Shoulders);
+  HeroModelParts::AddGroup(model, weapon, "sword", 0, Sword);
+  HeroModelParts::AddGroup(model, shield, "shield", 0, Shield);
+  HeroModelParts::AddGroup(model, back, "cape", 3, Cape);
+  HeroModelParts::AddAura(model, K::Hex(0xFF5A3C));
   model.trailNodes.push_back(K::Node(bones.handR, "trail.R", {0, 0, 0.38f}));
 }

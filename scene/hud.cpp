@@ -1,6 +1,6 @@
 #include "scene/hud.h"
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/ui/button.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 #include "engine/ui/icon_factory.h"
 #include "engine/ui/rect_transform.h"
 

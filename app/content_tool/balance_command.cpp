@@ -4,7 +4,7 @@
 
 #include "app/content_tool/duel_simulation.h"
 #include "app/content_tool/tool_output.h"
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "content/asset_locator.h"
 #include "content/monster_resource.h"
 #include "content/serializable_set.h"

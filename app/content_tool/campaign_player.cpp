@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
 #include "battle/grabber.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"

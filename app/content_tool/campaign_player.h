@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/content_tool/campaign_report.h"
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 
 struct DuelUnit {

@@ -12,7 +12,7 @@
 #include "content/sheet_checker.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace sheet_commands {
 namespace {
@@ -59,9 +59,9 @@ std::unique_ptr<engine::DataFolderLock> LockForWriting(const std::filesystem::pa
         (attempt.outcome == engine::DataFolderLock::Outcome::Busy ? "; close the game first" : ""));
     return nullptr;
   }
-  if (!engine::Platform::Prefs().IsOpen()) {
+  if (!engine::PrefStore::OfDataFolder().IsOpen()) {
     // An unreadable store reads every key as missing; saying "no override" would hide the fault.
-    Fail("cannot " + action + ": " + engine::Platform::Prefs().Problem());
+    Fail("cannot " + action + ": " + engine::PrefStore::OfDataFolder().Problem());
     return nullptr;
   }
   return std::move(attempt.lock);
@@ -102,8 +102,9 @@ int Effective(const std::filesystem::path& dataDir) {
   if (!DataDirExists(dataDir)) return EXIT_FAILED;
   // Read-only: a folder without a store gets none, and the game may be running on it.
   engine::Platform::OpenDataPathForReading(dataDir);
-  if (std::filesystem::exists(dataDir / PREFS_FILE) && !engine::Platform::Prefs().IsOpen()) {
-    return Fail(engine::Platform::Prefs().Problem());
+  if (std::filesystem::exists(dataDir / PREFS_FILE) &&
+      !engine::PrefStore::OfDataFolder().IsOpen()) {
+    return Fail(engine::PrefStore::OfDataFolder().Problem());
   }
   try {
     Deserializer::Deserialize(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
@@ -143,8 +144,8 @@ int WriteOverride(const std::filesystem::path& plainFile, const std::filesystem:
   auto lock = LockForWriting(dataDir, "write the override");
   if (!lock) return EXIT_FAILED;
   try {
-    engine::Platform::Prefs().SetString(Deserializer::OverrideKey(),
-                                        Tabulo::Security::Encrypt(over.dump()));
+    engine::PrefStore::OfDataFolder().SetString(Deserializer::OverrideKey(),
+                                                Tabulo::Security::Encrypt(over.dump()));
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
@@ -164,7 +165,7 @@ int ClearOverride(const std::filesystem::path& dataDir) {
   }
   auto lock = LockForWriting(dataDir, "clear the override");
   if (!lock) return EXIT_FAILED;
-  engine::PrefStore& prefs = engine::Platform::Prefs();
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
   const std::string key = Deserializer::OverrideKey();
   if (!prefs.HasKey(key)) {
     fmt::print("no override for version {}\n", engine::Platform::AppVersion());

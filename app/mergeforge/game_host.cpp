@@ -18,18 +18,16 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
 #include "engine/platform/sdl_event_pump.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_target.h"
-#include "engine/render/renderer.h"
+#include "engine/render/display.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/render/ui_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
@@ -139,93 +137,127 @@ int GameHost::RunHeadless() {
   return script_ ? script_->ExitCode() : 0;
 }
 
+// The four ways a window runs: the portrait studio, fullscreen play, play in a window, each of
+// them ended by the script, the frame count or a screenshot when the flags ask.
 int GameHost::RunWindowed() {
+  if (options_.capturePortraits) return RunPortraitStudio();
   // The music decodes on a worker while the window, the renderer and the scene are made; first,
   // so that the scene's clips come from a library nobody else is filling.
-  if (!options_.capturePortraits) AudioManager::DecodeMusicAhead();
+  AudioManager::DecodeMusicAhead();
+  return options_.fullscreen ? RunFullscreen() : RunInWindow();
+}
+
+int GameHost::RunInWindow() {
   // The scene needs no GL (pictures and meshes go up at their first draw), only the shape of the
   // picture, which the requested window size gives; so it is built on a worker while the window,
-  // its context and the renderers are made. Fullscreen takes the desktop's shape, known once the
-  // window is up, and the portrait studio is no start-up to hurry: both build afterwards.
-  std::future<void> sceneBuilt;
-  if (!options_.fullscreen && !options_.capturePortraits) {
-    engine::Vector2Int size = ViewportFor(options_.size).size;
-    engine::Screen::SetSize(size.x, size.y);
-    sceneBuilt = std::async(std::launch::async, [this] {
-      BuildScene();
-      // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
-      SDL_TLSCleanup();
-    });
-  }
-  // Joined on every way out: the worker builds into this host.
+  // its context and the renderers are made.
+  const engine::Vector2Int size = ViewportFor(options_.size).size;
+  engine::Screen::SetSize(size.x, size.y);
+  std::future<void> sceneBuilt = std::async(std::launch::async, [this] {
+    BuildScene();
+    // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
+    SDL_TLSCleanup();
+  });
+  // Joined on every way out, after the display has gone: the worker builds into this host.
   struct Join {
     std::future<void>& build;
     ~Join() {
       if (build.valid()) build.wait();
     }
   } join{sceneBuilt};
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
+  if (!display) return EXIT_FAILURE_RUNTIME;
+  sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
+  return PlayOn(*display);
+}
 
+int GameHost::RunFullscreen() {
+  // Fullscreen takes the desktop's shape, known once the window is up: the scene builds after.
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
+  if (!display) return EXIT_FAILURE_RUNTIME;
+  BuildAfterOpening(*display);
+  return PlayOn(*display);
+}
+
+int GameHost::RunPortraitStudio() {
+  // The studio keeps the full picture whatever draws it; the shipped portraits are compared with
+  // its captures. It is no start-up to hurry: the scene builds once the window is up.
+  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Full);
+  if (!display) return EXIT_FAILURE_RUNTIME;
+  BuildAfterOpening(*display);
+  RunFrames(*display);
+  if (!CaptureDone() || photographer_->Failed()) {
+    std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
+    return EXIT_FAILURE_RUNTIME;
+  }
+  return 0;
+}
+
+std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
   std::string error;
   auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
   if (!window) {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
-    return EXIT_FAILURE_RUNTIME;
+    return nullptr;
   }
-  // The portrait studio keeps the full picture whatever draws it; the shipped portraits are
-  // compared with its captures.
+  // The suited picture asks the context what it runs on: only once the window has made it.
   engine::Renderer::PictureSettings picture;
-  if (!options_.capturePortraits) picture = engine::Renderer::SuitedSettings();
-  auto renderer = engine::Renderer::Create(&error, picture);
-  if (renderer) uiRenderer_ = engine::UiRenderer::Create(&error);
-  auto target =
-      uiRenderer_ ? engine::RenderTarget::Create(window->DrawableSize(), picture.samples) : nullptr;
-  if (!target) {
-    std::cerr << config::APP_NAME << ": cannot set up drawing: "
-              << (error.empty() ? "the render target was refused" : error) << "\n";
-    return EXIT_FAILURE_RUNTIME;
+  if (kind == Picture::Suited) picture = engine::Renderer::SuitedSettings();
+  auto display = engine::Display::Open(std::move(window), picture, &error);
+  if (!display) {
+    std::cerr << config::APP_NAME << ": cannot set up drawing: " << error << "\n";
+    return nullptr;
   }
-  if (options_.fullscreen) window->SetFullscreen(true);
-  engine::Log::Info("window {}x{} on the {} video driver", window->DrawableSize().x,
-                    window->DrawableSize().y, window->VideoDriver());
-  engine::SceneRenderer::SetShared(renderer.get());
-  if (sceneBuilt.valid()) {
-    sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
-  } else {
-    // Fullscreen may have changed the drawable size already.
-    FollowDrawableSize(*window, *target);
-    BuildScene();
-  }
-  // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
-  FollowDrawableSize(*window, *target);
+  if (options_.fullscreen) display->window().SetFullscreen(true);
+  engine::Log::Info("window {}x{} on the {} video driver", display->window().DrawableSize().x,
+                    display->window().DrawableSize().y, display->window().VideoDriver());
+  return display;
+}
 
-  engine::SdlEventPump events(*window);
+void GameHost::BuildAfterOpening(engine::Display& display) {
+  // Fullscreen may have changed the drawable size already.
+  FollowDrawableSize(display);
+  BuildScene();
+}
+
+int GameHost::PlayOn(engine::Display& display) {
+  RunFrames(display);
+  if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
+  return options_.screenshot ? WriteScreenshot(display.target()) : 0;
+}
+
+void GameHost::RunFrames(engine::Display& display) {
+  // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
+  FollowDrawableSize(display);
+  engine::Window& window = display.window();
+  engine::RenderTarget& target = display.target();
+  engine::SdlEventPump events(window);
   events.SetViewportOffset(viewportOffset_);
   FramePacer pacer;
   while (!FramesDone() && !CaptureDone()) {
     engine::SdlEventPump::Result pumped = events.Pump();
     if (pumped.quit) break;
-    if (pumped.minimized || pumped.restored) SetPaused(window->IsMinimized());
+    if (pumped.minimized || pumped.restored) SetPaused(window.IsMinimized());
     if (paused_) {
       SDL_Delay(MINIMISED_POLL_MS);
       continue;
     }
     if (pumped.restored) pacer.NextDelta();  // the time away is not played
-    if (pumped.toggleFullscreen) window->SetFullscreen(!window->IsFullscreen());
+    if (pumped.toggleFullscreen) window.SetFullscreen(!window.IsFullscreen());
     if (pumped.resized || pumped.toggleFullscreen) {
-      FollowDrawableSize(*window, *target);
+      FollowDrawableSize(display);
       events.SetViewportOffset(viewportOffset_);
     }
     if (!ScriptGoesOn()) break;
     // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
     const bool fixedClock = photographer_ || options_.fixedClock;
-    double delta = fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta();
-    world_->Frame(delta);
+    world_->Frame(fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta());
     ++frames_;
-    DrawFrame(*renderer, *target);
-    if (script_ && script_->WantsPicture()) script_->TakePicture(target->ReadPixels());
-    if (pumped.screenshot) SavePlayerScreenshot(*target);
-    renderer->Present(*target, window->DrawableSize(), viewportOffset_, viewportSize_);
-    window->SwapBuffers();
+    DrawFrame(display);
+    if (script_ && script_->WantsPicture()) script_->TakePicture(target.ReadPixels());
+    if (pumped.screenshot) SavePlayerScreenshot(target);
+    display.renderer().Present(target, window.DrawableSize(), viewportOffset_, viewportSize_);
+    window.SwapBuffers();
     if (!startupLogged_ && !photographer_ && Interactive()) {
       LogStartup();
       if (options_.quitWhenInteractive) break;
@@ -233,21 +265,11 @@ int GameHost::RunWindowed() {
     if (!FramesDone() && !fixedClock) pacer.Wait(engine::Time::targetFrameRate());
   }
   SetPaused(false);
-  const bool captureFailed = photographer_ && (!CaptureDone() || photographer_->Failed());
-  engine::SceneRenderer::SetShared(nullptr);
-  uiRenderer_.reset();  // its GL objects go before the window's context does
-  if (options_.capturePortraits) {
-    if (captureFailed) {
-      std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
-      return EXIT_FAILURE_RUNTIME;
-    }
-    return 0;
-  }
-  if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
-  return options_.screenshot ? WriteScreenshot(*target) : 0;
 }
 
-void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target) {
+void GameHost::DrawFrame(engine::Display& display) {
+  engine::Renderer& renderer = display.renderer();
+  engine::RenderTarget& target = display.target();
   const engine::Camera* camera = engine::Camera::main();
   if (camera) {
     engine::SceneRenderer::Render(renderer, target, *camera);
@@ -258,7 +280,7 @@ void GameHost::DrawFrame(engine::Renderer& renderer, engine::RenderTarget& targe
     renderer.Clear(target, NO_CAMERA_COLOR);
   }
   // The UI over the scene, and the cameras its raw images show.
-  if (uiRenderer_) uiRenderer_->Draw(renderer, target, camera);
+  display.ui().Draw(renderer, target, camera);
 }
 
 GameHost::Viewport GameHost::ViewportFor(engine::Vector2Int drawable) {
@@ -273,12 +295,12 @@ GameHost::Viewport GameHost::ViewportFor(engine::Vector2Int drawable) {
   return {(drawable - size) / 2, size};
 }
 
-void GameHost::FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target) {
-  const Viewport viewport = ViewportFor(window.DrawableSize());
+void GameHost::FollowDrawableSize(engine::Display& display) {
+  const Viewport viewport = ViewportFor(display.window().DrawableSize());
   const engine::Vector2Int size = viewport.size;
   viewportSize_ = size;
   viewportOffset_ = viewport.offset;
-  if (!target.Resize(size)) return;
+  if (!display.target().Resize(size)) return;
   engine::Screen::SetSize(size.x, size.y);
   if (engine::Camera* camera = engine::Camera::main()) camera->aspect = engine::Screen::aspect();
 }

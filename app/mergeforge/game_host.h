@@ -12,10 +12,8 @@
 #include "flow/photographer.h"
 
 namespace engine {
-class Renderer;
+class Display;
 class RenderTarget;
-class UiRenderer;
-class Window;
 }  // namespace engine
 
 class GameHost {
@@ -34,12 +32,24 @@ class GameHost {
 
  private:
   int RunHeadless();
+  // One function a way of running in a window, over the shared set-up below them.
   int RunWindowed();
+  int RunInWindow();
+  int RunFullscreen();
+  int RunPortraitStudio();
+  // The picture suited to what the context draws on, or the full one whatever it is.
+  enum class Picture { Suited, Full };
+  // nullptr, with the reason on stderr, when the window or its drawing is refused.
+  std::unique_ptr<engine::Display> OpenDisplay(Picture picture);
+  void BuildAfterOpening(engine::Display& display);
+  // Plays to the end; the exit status from the script or the screenshot the flags ask for.
+  int PlayOn(engine::Display& display);
+  void RunFrames(engine::Display& display);
   void BuildScene();
   bool FramesDone() const;
   // Before a frame: lets the script queue its input; false when the run should end here.
   bool ScriptGoesOn();
-  void DrawFrame(engine::Renderer& renderer, engine::RenderTarget& target);
+  void DrawFrame(engine::Display& display);
   // Where the game's portrait picture sits in a drawable of this size, with bars where the shapes
   // differ.
   struct Viewport {
@@ -48,7 +58,7 @@ class GameHost {
   };
   static Viewport ViewportFor(engine::Vector2Int drawable);
   // Fits the game's portrait picture into the window's drawable, with bars where the shapes differ.
-  void FollowDrawableSize(const engine::Window& window, engine::RenderTarget& target);
+  void FollowDrawableSize(engine::Display& display);
   int WriteScreenshot(const engine::RenderTarget& target);
   // F12: the frame just drawn, into the data folder's screenshots.
   void SavePlayerScreenshot(const engine::RenderTarget& target);
@@ -63,7 +73,6 @@ class GameHost {
 
   LaunchOptions options_;
   std::unique_ptr<engine::World> world_;
-  std::unique_ptr<engine::UiRenderer> uiRenderer_;
   std::unique_ptr<ScriptRunner> script_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;

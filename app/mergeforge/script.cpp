@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 
 namespace {
 

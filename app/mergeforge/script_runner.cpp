@@ -7,14 +7,14 @@
 
 #include "app/mergeforge/scene_lookup.h"
 #include "app/mergeforge/state_dump.h"
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "config/build_settings.h"
 #include "engine/core/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
-#include "engine/platform/sdl_png.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

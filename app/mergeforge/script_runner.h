@@ -10,7 +10,7 @@
 #include "app/mergeforge/script.h"
 #include "battle/grabber.h"
 #include "engine/core/math.h"
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 class ScriptRunner {
  public:

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/platform/text_excerpt.h"
 
 namespace {

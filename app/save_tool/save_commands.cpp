@@ -13,8 +13,8 @@
 #include "app/save_tool/profile_check.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
 #include "engine/platform/text_excerpt.h"
+#include "engine/store/pref_store.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 
@@ -74,8 +74,8 @@ std::unique_ptr<engine::DataFolderLock> SaveCommands::OpenForWriting(
         attempt.outcome == engine::DataFolderLock::Outcome::Busy ? "; close the game first" : ""));
     return nullptr;
   }
-  if (!engine::Platform::Prefs().IsOpen()) {
-    Fail(fmt::format("cannot {}: {}", action, engine::Platform::Prefs().Problem()));
+  if (!engine::PrefStore::OfDataFolder().IsOpen()) {
+    Fail(fmt::format("cannot {}: {}", action, engine::PrefStore::OfDataFolder().Problem()));
     return nullptr;
   }
   return std::move(attempt.lock);
@@ -87,8 +87,8 @@ bool SaveCommands::ReadProfile(std::string& json) const {
     Fail(fmt::format("there is no profile in {}", where));
     return false;
   }
-  if (!engine::Platform::Prefs().IsOpen()) {
-    Fail(engine::Platform::Prefs().Problem());
+  if (!engine::PrefStore::OfDataFolder().IsOpen()) {
+    Fail(engine::PrefStore::OfDataFolder().Problem());
     return false;
   }
   LocalData::Entry entry = LocalData::Inspect<UserData>();
@@ -197,7 +197,8 @@ int SaveCommands::Reset(bool confirmed) const {
     Fail("nothing was deleted");
     return FAILED;
   }
-  if (!engine::Platform::Prefs().HasKey(LocalData::GetKey(Kandor::TypeName::Simple<UserData>()))) {
+  if (!engine::PrefStore::OfDataFolder().HasKey(
+          LocalData::GetKey(Kandor::TypeName::Simple<UserData>()))) {
     std::cout << fmt::format("there is no profile in {}; nothing was deleted\n", dataDir_.string());
     return OK;
   }

@@ -39,7 +39,21 @@ World::~World() {
   CompactLists();
   tweens_->Clear();
   tasks_->StopEverything();
+  DestroySystems();
   if (current == this) current = previous_;
+}
+
+void World::DestroySystems() {
+  contactSystems_.clear();
+  animationSystems_.clear();
+  for (auto at = systemOrder_.rbegin(); at != systemOrder_.rend(); ++at) systems_[*at].reset();
+  systemOrder_.clear();
+  systems_.clear();
+}
+
+std::size_t World::NextSystemIndex() {
+  static std::size_t next = 0;
+  return next++;
 }
 
 World& World::Current() {

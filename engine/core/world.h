@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -61,6 +62,31 @@ class World {
     Animation,          // each frame, after the tweens
   };
   void AddSystem(Phase phase, std::function<void()> run);
+
+  // The world's one system of type T (effects, trigger contacts, animation), made on first use from
+  // the world (a constructor taking World&, else the default one) and owned by the world. A system
+  // made here usually registers its run with AddSystem from its constructor.
+  // Order of their end, inside ~World: every object is destroyed first (their OnDisable and
+  // OnDestroy still find the systems), the tweens and tasks are stopped, the runs registered with
+  // AddSystem are dropped, and then the systems are destroyed newest first, before the world frees
+  // its objects. A world made later, even at the same address, starts with none.
+  template <typename T>
+  T& System() {
+    const std::size_t index = SystemIndex<T>();
+    if (index >= systems_.size()) systems_.resize(index + 1);
+    if (!systems_[index]) {
+      systems_[index] = std::make_unique<SystemHolder<T>>(*this);
+      systemOrder_.push_back(index);
+    }
+    return static_cast<SystemHolder<T>&>(*systems_[index]).value;
+  }
+  // The world's system of type T if one was made, nullptr otherwise.
+  template <typename T>
+  T* FindSystem() const {
+    const std::size_t index = SystemIndex<T>();
+    if (index >= systems_.size() || !systems_[index]) return nullptr;
+    return &static_cast<SystemHolder<T>&>(*systems_[index]).value;
+  }
 
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
@@ -144,6 +170,29 @@ class World {
 
   static bool Findable(const Component& c);
 
+  struct SystemSlot {
+    virtual ~SystemSlot() = default;
+  };
+  template <typename T>
+  struct SystemHolder final : SystemSlot {
+    explicit SystemHolder(World& world) : value(Make(world)) {}
+    static T Make(World& world) {
+      if constexpr (std::is_constructible_v<T, World&>)
+        return T(world);
+      else
+        return T();
+    }
+    T value;
+  };
+  // A dense index per system type, handed out on first use, so a lookup is one vector read.
+  static std::size_t NextSystemIndex();
+  template <typename T>
+  static std::size_t SystemIndex() {
+    static const std::size_t index = NextSystemIndex();
+    return index;
+  }
+  void DestroySystems();
+
   // Frame phases.
   void BeginFrame(double realDeltaSeconds);
   void ProcessInput();
@@ -216,6 +265,8 @@ class World {
   std::function<void()> sceneToLoad_;
   std::vector<std::function<void()>> contactSystems_;
   std::vector<std::function<void()>> animationSystems_;
+  std::vector<std::unique_ptr<SystemSlot>> systems_;  // by SystemIndex
+  std::vector<std::size_t> systemOrder_;              // indexes in the order they were made
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
   World* previous_ = nullptr;

@@ -1,8 +1,6 @@
 #include "engine/fx/fx_system.h"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 
 #include "engine/core/guard.h"
 #include "engine/core/time.h"
@@ -12,13 +10,6 @@
 
 namespace engine {
 namespace {
-
-// The system lives in the closure its world keeps; this map only finds it again (see the trigger
-// system for the same arrangement).
-std::unordered_map<const World*, std::weak_ptr<FxSystem>>& Systems() {
-  static std::unordered_map<const World*, std::weak_ptr<FxSystem>> systems;
-  return systems;
-}
 
 template <typename T>
 void AddOnce(std::vector<Ref<T>>& list, T* item) {
@@ -43,23 +34,16 @@ std::vector<T*> Live(std::vector<Ref<T>>& list) {
 
 }  // namespace
 
+FxSystem::FxSystem(World& world) {
+  world.AddSystem(World::Phase::Animation, [this] { Advance(); });
+}
+
 FxSystem* FxSystem::FindForCurrentWorld() {
-  if (!World::HasCurrent()) return nullptr;
-  auto& systems = Systems();
-  auto found = systems.find(&World::Current());
-  if (found == systems.end()) return nullptr;
-  std::shared_ptr<FxSystem> system = found->second.lock();
-  if (!system) systems.erase(found);
-  return system.get();
+  return World::HasCurrent() ? World::Current().FindSystem<FxSystem>() : nullptr;
 }
 
 FxSystem& FxSystem::ForCurrentWorld() {
-  if (FxSystem* system = FindForCurrentWorld()) return *system;
-  World& world = World::Current();
-  auto system = std::make_shared<FxSystem>();
-  Systems()[&world] = system;
-  world.AddSystem(World::Phase::Animation, [system] { system->Advance(); });
-  return *system;
+  return World::Current().System<FxSystem>();
 }
 
 void FxSystem::Add(ParticleSystem& system) {

@@ -1,6 +1,6 @@
 // The effects of one world: every enabled particle system and trail, in the order they were
-// enabled, advanced in the world's animation slot. Made the first time an effect is enabled in a
-// world.
+// enabled, advanced in the world's animation slot. The world's system of this type
+// (World::System), made the first time an effect is enabled there.
 #pragma once
 
 #include <vector>
@@ -11,9 +11,14 @@ namespace engine {
 
 class ParticleSystem;
 class TrailRenderer;
+class World;
 
 class FxSystem {
  public:
+  explicit FxSystem(World& world);
+  FxSystem(const FxSystem&) = delete;
+  FxSystem& operator=(const FxSystem&) = delete;
+
   static FxSystem& ForCurrentWorld();
   static FxSystem* FindForCurrentWorld();
 

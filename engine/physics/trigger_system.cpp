@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "engine/core/guard.h"
 #include "engine/core/world.h"
@@ -12,13 +11,6 @@
 
 namespace engine {
 namespace {
-
-// The system lives in the closure the world keeps, so it dies with its world; this map only finds
-// it again. A world made later at the same address finds an expired entry and gets a new system.
-std::unordered_map<const World*, std::weak_ptr<TriggerSystem>>& Systems() {
-  static std::unordered_map<const World*, std::weak_ptr<TriggerSystem>> systems;
-  return systems;
-}
 
 std::uint64_t PairKey(const TriggerVolume& a, const TriggerVolume& b) {
   return (static_cast<std::uint64_t>(a.sequence()) << 32) | b.sequence();
@@ -52,24 +44,16 @@ TriggerSystem::Reach TriggerSystem::ReachOf(const TriggerVolume::WorldShape& sha
   return {shape.center, bound * 1.001f + 1e-4f, true, &object};
 }
 
+TriggerSystem::TriggerSystem(World& world) {
+  world.AddSystem(World::Phase::FixedTickContacts, [this] { Tick(); });
+}
+
 TriggerSystem* TriggerSystem::FindForCurrentWorld() {
-  if (!World::HasCurrent()) return nullptr;
-  auto& systems = Systems();
-  auto found = systems.find(&World::Current());
-  if (found == systems.end()) return nullptr;
-  std::shared_ptr<TriggerSystem> system = found->second.lock();
-  if (!system) systems.erase(found);
-  // The world holds the other owner for as long as it runs its systems.
-  return system.get();
+  return World::HasCurrent() ? World::Current().FindSystem<TriggerSystem>() : nullptr;
 }
 
 TriggerSystem& TriggerSystem::ForCurrentWorld() {
-  if (TriggerSystem* system = FindForCurrentWorld()) return *system;
-  World& world = World::Current();
-  auto system = std::make_shared<TriggerSystem>();
-  Systems()[&world] = system;
-  world.AddSystem(World::Phase::FixedTickContacts, [system] { system->Tick(); });
-  return *system;
+  return World::Current().System<TriggerSystem>();
 }
 
 void TriggerSystem::Add(TriggerVolume& volume) {

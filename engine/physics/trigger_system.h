@@ -1,10 +1,9 @@
 // The trigger contacts of one world: the volumes enabled in it, in creation order, and the pairs
 // that touched on the last fixed tick. Made the first time a volume is enabled in a world and run
-// in the world's contacts slot; it lives as long as that world keeps its systems.
+// in the world's contacts slot; the world's system of this type (World::System).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,10 @@ class World;
 
 class TriggerSystem {
  public:
+  explicit TriggerSystem(World& world);
+  TriggerSystem(const TriggerSystem&) = delete;
+  TriggerSystem& operator=(const TriggerSystem&) = delete;
+
   // The system of the current world, made and registered on first use.
   static TriggerSystem& ForCurrentWorld();
   // The current world's system if it has one; nullptr otherwise (nothing to unregister from).

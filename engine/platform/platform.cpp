@@ -5,22 +5,21 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "config/build_settings.h"
 #include "engine/platform/log.h"
-#include "engine/platform/pref_store.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* MACHINE_ID_FILE = "/etc/machine-id";
 constexpr const char* NO_IDENTIFIER = "n/a";
-constexpr const char* PREFS_FILE = "prefs.sqlite3";
 
 struct PlatformState {
   std::optional<std::string> deviceIdOverride;
   std::filesystem::path dataPath;
-  std::unique_ptr<PrefStore> prefs;
+  std::vector<std::function<void()>> onDataPathChange;
   bool readOnly = false;
 };
 
@@ -35,6 +34,10 @@ std::string ReadMachineId() {
   if (!in || !std::getline(in, id)) return NO_IDENTIFIER;
   while (!id.empty() && (id.back() == '\r' || id.back() == ' ')) id.pop_back();
   return id.empty() ? NO_IDENTIFIER : id;
+}
+
+void CloseDataFiles() {
+  for (const auto& close : State().onDataPathChange) close();
 }
 
 }  // namespace
@@ -77,25 +80,24 @@ void Platform::SetDataPath(std::filesystem::path path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) Log::Error("data folder {} cannot be created: {}", path.string(), ec.message());
-  s.prefs.reset();
+  CloseDataFiles();
   s.dataPath = std::move(path);
   s.readOnly = false;
 }
 
 void Platform::OpenDataPathForReading(std::filesystem::path path) {
   PlatformState& s = State();
-  s.prefs.reset();
+  CloseDataFiles();
   s.dataPath = std::move(path);
   s.readOnly = true;
 }
 
-PrefStore& Platform::Prefs() {
-  PlatformState& s = State();
-  if (!s.prefs) {
-    s.prefs = std::make_unique<PrefStore>(
-        DataPath() / PREFS_FILE, s.readOnly ? StoreAccess::ReadOnly : StoreAccess::ReadWrite);
-  }
-  return *s.prefs;
+bool Platform::DataPathReadOnly() {
+  return State().readOnly;
+}
+
+void Platform::OnDataPathChange(std::function<void()> closeFiles) {
+  State().onDataPathChange.push_back(std::move(closeFiles));
 }
 
 bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes) {

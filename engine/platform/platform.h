@@ -2,12 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
 namespace engine {
-
-class PrefStore;
 
 class Platform {
  public:
@@ -22,14 +21,15 @@ class Platform {
   // $XDG_DATA_HOME/<appName>, or ~/.local/share/<appName> when XDG_DATA_HOME is unset or empty.
   static std::filesystem::path DefaultDataPath(const std::string& appName);
   static const std::filesystem::path& DataPath();
-  // Creates the folder and closes a preference store opened for an earlier folder.
+  // Creates the folder; what was kept open in an earlier folder is closed first.
   static void SetDataPath(std::filesystem::path path);
-  // For tools that only read: neither the folder nor its store is created, and the store opens
-  // read-only, so a folder the user may not write to can still be read.
+  // For tools that only read: neither the folder nor its files are created, and the preference
+  // store opens read-only, so a folder the user may not write to can still be read.
   static void OpenDataPathForReading(std::filesystem::path path);
-
-  // The preference store of the data folder ("prefs.sqlite3"), opened on first use.
-  static PrefStore& Prefs();
+  static bool DataPathReadOnly();
+  // Whoever keeps files open in the data folder (its preference store) registers here once and is
+  // called before the folder changes, to close them.
+  static void OnDataPathChange(std::function<void()> closeFiles);
 
   // Writes the whole file through a temporary beside it and a rename, so a reader never sees half.
   // Returns false (and logs why) when it could not.

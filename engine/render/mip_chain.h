@@ -3,7 +3,7 @@
 // the first frame.
 #pragma once
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/math.h"
+#include "engine/image/image.h"
 #include "engine/render/gl.h"
-#include "engine/render/image.h"
 
 namespace engine {
 

@@ -1,8 +1,7 @@
-// Draws the screen-space UI over a rendered scene: every root canvas in sortingOrder (its elements
-// depth first in sibling order, so later siblings are on top), the 3D text labels under them, and
-// the raw images, whose source cameras it renders into offscreen targets first. Rounded panels get
-// anti-aliased edges from a signed-distance shader; text comes from a glyph atlas. Reads the scene
-// only.
+// Draws the screen-space UI over a rendered scene: the quads of the frame's UiBatch (the 3D text
+// labels, then the root canvases in drawing order), with the pictures uploaded on first use and the
+// raw images' source cameras rendered into offscreen targets first. Rounded panels get anti-aliased
+// edges from a signed-distance shader; text comes from a glyph atlas. Reads the scene only.
 #pragma once
 
 #include <array>
@@ -24,7 +23,9 @@ namespace engine {
 class RawImage;
 class Texture;
 class UiGlyphAtlas;
-struct UiVertex;
+struct UiBatch;
+struct UiCameraView;
+struct UiRun;
 
 class UiRenderer {
  public:
@@ -41,7 +42,6 @@ class UiRenderer {
   void Draw(Renderer& renderer, RenderTarget& target, const Camera* mainCamera);
 
  private:
-  struct Batch;
   struct CachedTexture {
     GLuint id = 0;
     std::uint64_t lastFrame = 0;
@@ -54,14 +54,15 @@ class UiRenderer {
 
   static constexpr int MODE_COUNT = 4;  // the kinds of UiVertex::Mode
   explicit UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders);
-  class Builder;
   GLuint TextureFor(const Texture& texture);
+  // The texture of each view, 0 where the driver refused its target.
+  std::vector<GLuint> RenderCameraViews(Renderer& renderer, const std::vector<UiCameraView>& views);
+  GLuint TextureOf(const UiRun& run, const std::vector<GLuint>& views);
   RenderTarget* CameraTargetFor(const RawImage& raw, Vector2Int size);
   // Makes the samples of the target that show only sky transparent.
   void ClearSky(RenderTarget& target);
   void UploadAtlas();
-  void Flush(const std::vector<UiVertex>& vertices, const std::vector<Batch>& batches,
-             Vector2Int viewport);
+  void Flush(const UiBatch& batch, const std::vector<GLuint>& views, Vector2Int viewport);
   void DropUnused();
 
   std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders_;

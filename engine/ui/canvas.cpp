@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
@@ -21,6 +23,18 @@ Canvas* Canvas::Of(const GameObject& object) {
     if (Canvas* canvas = o->GetComponent<Canvas>()) return canvas;
   }
   return nullptr;
+}
+
+std::vector<Canvas*> Canvas::RootsInDrawingOrder() {
+  if (!World::HasCurrent()) return {};
+  std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
+  std::erase_if(canvases, [](const Canvas* c) {
+    return c->gameObject().parent() && Of(*c->gameObject().parent());
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return canvases;
 }
 
 void Canvas::Update() {

@@ -8,6 +8,8 @@
 // EventSystem::RaycastAll keep no state and may be called from anywhere.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/canvas_fit.h"
@@ -29,6 +31,9 @@ class Canvas : public Component {
 
   // The canvas an object belongs to: the nearest Canvas on it or an ancestor, or nullptr.
   static Canvas* Of(const GameObject& object);
+  // The active canvases of the current world that stand on their own (a canvas inside another is
+  // drawn as part of it), bottom first: the one order the UI is drawn in and hit-tested against.
+  static std::vector<Canvas*> RootsInDrawingOrder();
 
  protected:
   void Update() override;

@@ -39,16 +39,9 @@ void CollectHits(const GameObject& object, Vector2 screenPoint, std::vector<Game
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<GameObject*> hits;
-  if (!World::HasCurrent()) return hits;
-  std::vector<Canvas*> canvases = World::Current().FindObjectsOfType<Canvas>();
-  // A canvas inside another is drawn as part of it, not on its own.
-  std::erase_if(canvases, [](const Canvas* c) {
-    return c->gameObject().parent() && Canvas::Of(*c->gameObject().parent());
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
-  for (const Canvas* canvas : canvases) CollectHits(canvas->gameObject(), screenPoint, hits);
+  for (const Canvas* canvas : Canvas::RootsInDrawingOrder()) {
+    CollectHits(canvas->gameObject(), screenPoint, hits);
+  }
   std::reverse(hits.begin(), hits.end());
   return hits;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 typedef struct _TTF_Font TTF_Font;
 

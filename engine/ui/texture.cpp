@@ -4,8 +4,8 @@
 #include <atomic>
 #include <exception>
 
+#include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
-#include "engine/platform/sdl_png.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace engine {
 

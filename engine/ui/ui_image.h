@@ -2,7 +2,7 @@
 // corners keep their size however the panel is stretched, as a 9-slice would), each tinted by
 // `color` (alpha included). A sliced texture keeps its border pixels unstretched.
 //
-// Named UIImage because engine::Image is the CPU picture (render/image.h) that textures are made
+// Named UIImage because engine::Image is the CPU picture (image/image.h) that textures are made
 // of.
 #pragma once
 

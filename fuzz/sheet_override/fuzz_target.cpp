@@ -13,7 +13,7 @@
 #include "content/security.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string entry(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] != 0) entry = Tabulo::Security::Encrypt(entry);
-  engine::Platform::Prefs().SetString(Deserializer::OverrideKey(), entry);
+  engine::PrefStore::OfDataFolder().SetString(Deserializer::OverrideKey(), entry);
   // Never raises: a bad override is logged and the asset's sheets are used.
   Deserializer::Deserialize(sheets);
   return 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 #include "engine/platform/log.h"
 #include "persistence/local_data.h"
 #include "persistence/security.h"

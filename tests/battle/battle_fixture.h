@@ -96,7 +96,8 @@ inline std::vector<engine::GameObject*> EffectsOut(const engine::EffectPool& poo
   return out;
 }
 
-struct UnitSpec {
+// What Spawn makes: a unit of a kind and level, on a side, at a point, with test rigs.
+struct UnitToSpawn {
   MonsterType type = MonsterType::Melee;
   int level = 0;
   bool isEnemy = false;
@@ -146,22 +147,22 @@ class BattleTest : public ::testing::Test {
     return UserData::Load().units;
   }
 
-  Monster* Spawn(const UnitSpec& spec) {
+  Monster* Spawn(const UnitToSpawn& want) {
     engine::ObjectTemplate unit{
-        spec.type == MonsterType::Melee ? "Melee" : "Ranged",
-        [this, spec](engine::GameObject& root) {
+        want.type == MonsterType::Melee ? "Melee" : "Ranged",
+        [this, want](engine::GameObject& root) {
           Monster* m = nullptr;
-          if (spec.type == MonsterType::Melee) {
+          if (want.type == MonsterType::Melee) {
             auto* melee = root.AddComponent<MeleeHero>();
-            melee->customDatas.resize(static_cast<std::size_t>(spec.rigs));
+            melee->customDatas.resize(static_cast<std::size_t>(want.rigs));
             m = melee;
           } else {
             m = root.AddComponent<RangedHero>();
           }
-          for (int i = 0; i < spec.rigs; ++i) {
+          for (int i = 0; i < want.rigs; ++i) {
             auto* node = engine::GameObject::Create("rig" + std::to_string(i), &root);
-            auto* rig = node->AddComponent<TestRig>(&journal, spec.rigMaxLevel);
-            rig->attackPeriod = spec.attackPeriod;
+            auto* rig = node->AddComponent<TestRig>(&journal, want.rigMaxLevel);
+            rig->attackPeriod = want.attackPeriod;
             m->arrActionController.push_back(rig);
             if (auto* ranged = dynamic_cast<RangedHero*>(m)) {
               RangedHeroCustomData data;
@@ -184,9 +185,9 @@ class BattleTest : public ::testing::Test {
           volume->center = engine::Vector3(0, 0.5f, 0);
         }};
     engine::GameObject* object = engine::Instantiate(unit, nullptr);
-    object->transform().SetPosition(spec.position);
+    object->transform().SetPosition(want.position);
     auto* m = object->GetComponent<Monster>();
-    m->Init(spec.level, spec.isEnemy);
+    m->Init(want.level, want.isEnemy);
     return m;
   }
 

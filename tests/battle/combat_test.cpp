@@ -12,7 +12,7 @@
 namespace {
 
 using battle_testing::BattleTest;
-using battle_testing::UnitSpec;
+using battle_testing::UnitToSpawn;
 using engine::Vector3;
 
 class CombatTest : public BattleTest {
@@ -241,7 +241,7 @@ TEST_F(CombatTest, UnitsWithoutOpponentsCheer) {
 
 TEST_F(CombatTest, WholeBattlesEndWithOneSideStanding) {
   struct Case {
-    std::vector<UnitSpec> units;
+    std::vector<UnitToSpawn> units;
     bool playerWins;
   };
   const float period = 0.6f;
@@ -256,7 +256,7 @@ TEST_F(CombatTest, WholeBattlesEndWithOneSideStanding) {
        false},
   };
   for (const Case& c : cases) {
-    for (const UnitSpec& spec : c.units) Spawn(spec);
+    for (const UnitToSpawn& want : c.units) Spawn(want);
     for (Monster* m : Monster::All()) m->StartFight();
     auto sideAlive = [](bool enemy) {
       return std::any_of(Monster::All().begin(), Monster::All().end(),

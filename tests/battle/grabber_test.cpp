@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
@@ -38,6 +38,7 @@ class GrabberTest : public BattleTest {
 
     auto* grabberObject = engine::GameObject::Create("Grabber");
     grabber = grabberObject->AddComponent<Grabber>();
+    grabber->canArrange = &GameManager::InPrepareStage;
     grabber->cellCursor = engine::GameObject::Create("cellCursor");
     grabber->cellCursor->transform().SetPosition({0, 0.01f, 0});
     grabber->cellCursor->SetActive(false);

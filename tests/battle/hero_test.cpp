@@ -9,7 +9,7 @@
 namespace {
 
 using battle_testing::BattleTest;
-using battle_testing::UnitSpec;
+using battle_testing::UnitToSpawn;
 using engine::Vector3;
 
 class HeroTest : public BattleTest {};
@@ -60,9 +60,9 @@ TEST_F(HeroTest, AreaSkillHitsLivingOpponentsStrictlyInsideItsRange) {
 }
 
 TEST_F(HeroTest, TrailsTakeTheGradientOfTheRigLevelUpToTheLast) {
-  UnitSpec spec;
-  spec.level = 0;
-  auto* hero = static_cast<MeleeHero*>(Spawn(spec));
+  UnitToSpawn want;
+  want.level = 0;
+  auto* hero = static_cast<MeleeHero*>(Spawn(want));
   for (int i = 0; i < 4; ++i) {
     hero->colorByLevel.push_back(engine::Gradient::Solid({0.25f * i, 0, 0, 1}));
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/fx/effect_pool.h"
 #include "engine/fx/particle_system.h"
 #include "engine/ui/text.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using battle_testing::BattleTest;
-using battle_testing::UnitSpec;
+using battle_testing::UnitToSpawn;
 using engine::Vector3;
 
 class MonsterTest : public BattleTest {};
@@ -35,10 +35,10 @@ TEST_F(MonsterTest, LevelPicksRigLevelModRigsAtLevelDivRigs) {
   const Case cases[] = {{2, 0, 0, 0}, {2, 1, 1, 0}, {2, 4, 0, 2}, {2, 5, 1, 2},
                         {3, 4, 1, 1}, {1, 3, 0, 3}, {2, 13, 1, 6}};
   for (const Case& c : cases) {
-    UnitSpec spec;
-    spec.rigs = c.rigs;
-    spec.level = c.level;
-    Monster* m = Spawn(spec);
+    UnitToSpawn want;
+    want.rigs = c.rigs;
+    want.level = c.level;
+    Monster* m = Spawn(want);
     SCOPED_TRACE("rigs " + std::to_string(c.rigs) + " level " + std::to_string(c.level));
     ASSERT_EQ(m->AC(), m->arrActionController[static_cast<std::size_t>(c.rig)]);
     EXPECT_EQ(RigOf(m)->rigLevel, c.rigLevel);
@@ -220,8 +220,8 @@ class MergeFeedbackTest : public DropTest {
   }
 
   // A unit whose merge effect stands at its own authored height.
-  Monster* SpawnWithFx(const UnitSpec& spec) {
-    Monster* m = Spawn(spec);
+  Monster* SpawnWithFx(const UnitToSpawn& want) {
+    Monster* m = Spawn(want);
     m->levelUpFx.object = {"levelUpFx", [](engine::GameObject& root) {
                              root.AddComponent<engine::ParticleSystem>()->bursts = {{0, 5}};
                            }};

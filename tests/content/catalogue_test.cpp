@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "board/placed_unit.h"
 #include "content/asset_locator.h"
 #include "content/content_error.h"
 #include "content/level_resource.h"
 #include "content/monster_ingame_data.h"
 #include "content/monster_resource.h"
-#include "content/placed_unit.h"
 #include "engine/platform/platform.h"
 
 namespace {

@@ -64,14 +64,14 @@ TEST_F(DeserializerTest, EveryBrokenOverrideLogsOneErrorAndFallsBackWhole) {
       {"not an object", Tabulo::Security::Encrypt("[1,2]")},
   };
   for (const Case& c : cases) {
-    engine::Platform::Prefs().SetString(key, c.entry);
+    engine::PrefStore::OfDataFolder().SetString(key, c.entry);
     MeleeDataSheet::SetDictionary({});
     LogCapture log;
     Deserializer::Deserialize(Asset());
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.what;
     EXPECT_EQ(static_cast<std::int64_t>(MeleeDataSheet::Get(1).hp), 101) << c.what;
     EXPECT_EQ(static_cast<std::int64_t>(RangedDataSheet::Get(0).hp), 200) << c.what;
-    EXPECT_EQ(engine::Platform::Prefs().GetString(key), c.entry) << "the entry must stay";
+    EXPECT_EQ(engine::PrefStore::OfDataFolder().GetString(key), c.entry) << "the entry must stay";
   }
 }
 

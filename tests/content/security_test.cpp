@@ -14,7 +14,7 @@
 
 #include "content/content_error.h"
 #include "content/security.h"
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "content/security.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 class SheetFixture : public ::testing::Test {
  protected:
@@ -38,8 +38,8 @@ class SheetFixture : public ::testing::Test {
   }
 
   static void StoreOverride(const std::string& json, const std::string& version) {
-    engine::Platform::Prefs().SetString(Deserializer::OverrideKey(version),
-                                        Tabulo::Security::Encrypt(json));
+    engine::PrefStore::OfDataFolder().SetString(Deserializer::OverrideKey(version),
+                                                Tabulo::Security::Encrypt(json));
   }
 
   std::filesystem::path dataDir_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/platform/platform.h"
 
 UserData SaveWriter::Profile(std::int64_t version) {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
 #include "battle/grabber.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "tests/persistence/persistence_fixture.h"
 #include "tests/support/faulty_vfs.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/base64.h"
-#include "engine/platform/pref_store.h"
+#include "engine/crypto/base64.h"
+#include "engine/store/pref_store.h"
 #include "persistence/security.h"
 #include "tests/persistence/persistence_fixture.h"
 
@@ -21,7 +21,7 @@ class HostileProfileTest : public PersistenceTest {
     const std::vector<std::uint8_t> bytes(json.begin(), json.end());
     std::string stored = engine::Base64::Encode(Kandor::Security::Encrypt(bytes));
     stored.insert(LocalData::TagIndex(stored.size()), LocalData::Uid());
-    engine::Platform::Prefs().SetString(ProfileKey(), stored);
+    engine::PrefStore::OfDataFolder().SetString(ProfileKey(), stored);
     Restart();
   }
 };

@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 #include "engine/platform/log.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "persistence/security.h"
 #include "persistence_fixture.h"
 
@@ -20,11 +20,12 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Platform;
+using engine::PrefStore;
 using Kandor::LocalData;
 using Kandor::Security;
 
 std::string Stored() {
-  return Platform::Prefs().GetString(LocalData::GetKey("UserData"), "");
+  return PrefStore::OfDataFolder().GetString(LocalData::GetKey("UserData"), "");
 }
 
 std::string Tagged(std::string base64) {
@@ -100,7 +101,7 @@ TEST_F(PersistenceTest, EntryMadeWithOpensslLoads) {
   std::ofstream(dir_ / "plain.bin", std::ios::binary) << filled;
   ASSERT_EQ(RunOpenssl("-e", dir_ / "plain.bin", dir_ / "cipher.bin"), 0);
   const std::string cipher = ReadFile(dir_ / "cipher.bin");
-  Platform::Prefs().SetString(
+  PrefStore::OfDataFolder().SetString(
       ProfileKey(),
       Tagged(engine::Base64::Encode(std::vector<std::uint8_t>(cipher.begin(), cipher.end()))));
 
@@ -117,7 +118,7 @@ TEST_F(PersistenceTest, EntryMadeWithOpensslLoads) {
 TEST_F(PersistenceTest, RoundTripIsServedFromTheByteCacheUntilARestart) {
   SampleProfile().Save();
   // Garbage that still exists under the key: a load that read the store would fail on it.
-  Platform::Prefs().SetString(ProfileKey(), "garbage that is not an entry");
+  PrefStore::OfDataFolder().SetString(ProfileKey(), "garbage that is not an entry");
 
   LogCapture log;
   UserData first = UserData::Load();
@@ -133,7 +134,7 @@ TEST_F(PersistenceTest, RoundTripIsServedFromTheByteCacheUntilARestart) {
 TEST_F(PersistenceTest, DeletingTheEntryWhileRunningGivesAFreshRecord) {
   SampleProfile().Save();
   ASSERT_EQ(UserData::Cache().coin, 1200);
-  Platform::Prefs().DeleteKey(ProfileKey());
+  PrefStore::OfDataFolder().DeleteKey(ProfileKey());
   EXPECT_EQ(UserData::Load(), UserData{});
   EXPECT_EQ(UserData::Cache(), UserData{});
 }
@@ -219,7 +220,7 @@ TEST_F(PersistenceTest, DamagedEntriesGiveAFreshRecordAndOneErrorLine) {
   for (const DamagedEntry& c : DAMAGED) {
     SCOPED_TRACE(c.name);
     Restart();
-    Platform::Prefs().SetString(ProfileKey(), c.make());
+    PrefStore::OfDataFolder().SetString(ProfileKey(), c.make());
 
     LogCapture log;
     EXPECT_EQ(UserData::Load(), UserData{});
@@ -239,11 +240,11 @@ TEST_F(PersistenceTest, DamagedEntriesGiveAFreshRecordAndOneErrorLine) {
 }
 
 TEST_F(PersistenceTest, BadJsonStaysCachedAndKeepsFailingUntilASave) {
-  Platform::Prefs().SetString(ProfileKey(), EncryptedEntry("not json"));
+  PrefStore::OfDataFolder().SetString(ProfileKey(), EncryptedEntry("not json"));
   LogCapture log;
   UserData::Load();
   // Even a good entry is not read again: the decrypted bytes are cached.
-  Platform::Prefs().SetString(ProfileKey(), EncryptedEntry(R"({"coin":5})"));
+  PrefStore::OfDataFolder().SetString(ProfileKey(), EncryptedEntry(R"({"coin":5})"));
   EXPECT_EQ(UserData::Load(), UserData{});
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 
@@ -257,7 +258,7 @@ TEST_F(PersistenceTest, FailedLoadKeepsTheRecordLoadedBefore) {
   SampleProfile().Save();
   // The profile stays cached while its bytes are forgotten, so the next load reads the store.
   LocalData::ResetForTests();
-  Platform::Prefs().SetString(ProfileKey(), Tagged("@@@@"));
+  PrefStore::OfDataFolder().SetString(ProfileKey(), Tagged("@@@@"));
   LogCapture log;
   EXPECT_EQ(UserData::Load(), SampleProfile());
   EXPECT_EQ(log.Count(LogLevel::Error), 1);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 #include "persistence/local_data.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "persistence/json_wrapper.h"
 #include "persistence/setting_data.h"
 #include "persistence_fixture.h"
@@ -188,7 +188,7 @@ TEST_F(SettingDataTest, SwitchesReadTheirIntegerEntries) {
                            {"VibrationEnable", &SettingData::VibrationEnable}};
   const std::pair<std::optional<std::int32_t>, bool> entries[] = {
       {std::nullopt, true}, {1, true}, {7, true}, {0, false}, {-1, false}};
-  engine::PrefStore& prefs = engine::Platform::Prefs();
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
   for (const Case& s : switches) {
     for (const auto& [stored, expected] : entries) {
       prefs.DeleteKey(s.key);
@@ -202,7 +202,7 @@ TEST_F(SettingDataTest, SwitchesReadTheirIntegerEntries) {
 }
 
 TEST_F(SettingDataTest, WritingStoresOneOrZeroForThatSwitchOnly) {
-  engine::PrefStore& prefs = engine::Platform::Prefs();
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
   SettingData::MusicEnable(false);
   EXPECT_EQ(prefs.GetInt("MusicEnable"), 0);
   EXPECT_FALSE(SettingData::MusicEnable());

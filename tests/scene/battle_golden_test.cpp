@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/cell.h"
 #include "battle/monster.h"
+#include "board/cell.h"
 #include "content/asset_locator.h"
 #include "content/deserializer.h"
 #include "content/level_resource.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
 #include "battle/fix_width_camera.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"

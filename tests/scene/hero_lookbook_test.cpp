@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
 #include "battle/hero_action_controller.h"
+#include "board/cell.h"
 #include "engine/anim/animator.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/window.h"
 #include "engine/render/environment.h"
 #include "engine/render/mesh_factory.h"

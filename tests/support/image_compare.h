@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 struct ImageDifference {
   bool sameSize = false;

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 
 namespace {
 

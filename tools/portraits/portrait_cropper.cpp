@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 
 namespace {
 

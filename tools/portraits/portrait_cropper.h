@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 class PortraitCropper {
  public:

@@ -11,7 +11,7 @@
 #include "content/deserializer.h"
 #include "content/json_file.h"
 #include "engine/platform/data_folder_lock.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 #include "game_process.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/scratch_folder.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/image/sdl_png.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/sdl_png.h"
 #include "framework/date_time.h"
 #include "persistence/user_data.h"
 #include "played_game_test.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/cell.h"
+#include "board/cell.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 #include "game_process.h"
 #include "scene/board_scene.h"
 

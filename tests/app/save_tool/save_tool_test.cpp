@@ -11,10 +11,10 @@
 
 #include <sqlite3.h>
 
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 #include "persistence/local_data.h"
 #include "persistence/user_data.h"
 #include "tests/support/scratch_folder.h"
@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Platform;
+using engine::PrefStore;
 using Kandor::LocalData;
 
 const std::string VALID =
@@ -121,7 +122,7 @@ TEST_F(SaveToolTest, ProfileSavedByTheGameIsShownByTheTool) {
 
 TEST_F(SaveToolTest, InvalidImportsAreRefusedAndLeaveTheProfileUntouched) {
   ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
-  const std::string before = Platform::Prefs().GetString(LocalData::GetKey("UserData"), "");
+  const std::string before = PrefStore::OfDataFolder().GetString(LocalData::GetKey("UserData"), "");
 
   auto with = [](const std::string& from, const std::string& to) {
     std::string text = VALID;
@@ -162,7 +163,7 @@ TEST_F(SaveToolTest, InvalidImportsAreRefusedAndLeaveTheProfileUntouched) {
     ToolRun run = Tool({"import", Write("bad.json", content).string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(problem), std::string::npos) << run.err;
-    EXPECT_EQ(Platform::Prefs().GetString(LocalData::GetKey("UserData"), ""), before);
+    EXPECT_EQ(PrefStore::OfDataFolder().GetString(LocalData::GetKey("UserData"), ""), before);
   }
   ToolRun missing = Tool({"import", (dir_ / "no-such-file.json").string()});
   EXPECT_EQ(missing.status, 1);
@@ -191,7 +192,7 @@ TEST_F(SaveToolTest, ShowExplainsWhyThereIsNothingToShow) {
   LocalData::ResetForTests();
   std::string damaged = "@@@@@@@@";
   damaged.insert(LocalData::TagIndex(damaged.size()), LocalData::Uid());
-  Platform::Prefs().SetString(LocalData::GetKey("UserData"), damaged);
+  PrefStore::OfDataFolder().SetString(LocalData::GetKey("UserData"), damaged);
   ToolRun broken = Tool({"show"});
   EXPECT_EQ(broken.status, 1);
   EXPECT_NE(broken.err.find("is damaged"), std::string::npos) << broken.err;
@@ -201,7 +202,7 @@ TEST_F(SaveToolTest, ShowExplainsWhyThereIsNothingToShow) {
 TEST_F(SaveToolTest, ResetNeedsConfirmationThenDeletesOnlyTheProfile) {
   ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
   Platform::SetDataPath(data_);
-  Platform::Prefs().SetInt("MusicEnable", 0);
+  PrefStore::OfDataFolder().SetInt("MusicEnable", 0);
 
   ToolRun refused = Tool({"reset"});
   EXPECT_EQ(refused.status, 2);
@@ -210,7 +211,7 @@ TEST_F(SaveToolTest, ResetNeedsConfirmationThenDeletesOnlyTheProfile) {
 
   EXPECT_EQ(Tool({"reset", "--yes"}).status, 0);
   EXPECT_EQ(Tool({"show"}).status, 1);
-  EXPECT_EQ(Platform::Prefs().GetInt("MusicEnable"), 0);
+  EXPECT_EQ(PrefStore::OfDataFolder().GetInt("MusicEnable"), 0);
   EXPECT_EQ(LoadHere(), UserData{});
 
   ToolRun again = Tool({"reset", "--yes"});
@@ -250,7 +251,7 @@ TEST_F(SaveToolTest, MisuseExitsWithTwo) {
 
 TEST_F(SaveToolTest, HostileImportsAreRefusedWithAShortReason) {
   ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
-  const std::string before = Platform::Prefs().GetString(LocalData::GetKey("UserData"), "");
+  const std::string before = PrefStore::OfDataFolder().GetString(LocalData::GetKey("UserData"), "");
   std::string hugeCoin = VALID;
   hugeCoin.replace(hugeCoin.find("98765432109"), 11, '"' + std::string(10'000'000, '9') + '"');
   std::string farCoin = VALID;
@@ -268,7 +269,7 @@ TEST_F(SaveToolTest, HostileImportsAreRefusedWithAShortReason) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(problem), std::string::npos) << run.err.substr(0, 400);
     EXPECT_LT(run.err.size(), 1000u);
-    EXPECT_EQ(Platform::Prefs().GetString(LocalData::GetKey("UserData"), ""), before);
+    EXPECT_EQ(PrefStore::OfDataFolder().GetString(LocalData::GetKey("UserData"), ""), before);
   }
 }
 

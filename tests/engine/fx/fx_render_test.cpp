@@ -9,7 +9,7 @@
 #include "engine/fx/outline.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/trail_renderer.h"
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/window.h"
 #include "engine/render/environment.h"
 #include "engine/render/mesh_factory.h"

@@ -8,7 +8,7 @@
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/window.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 
 #include <cstring>
 #include <system_error>

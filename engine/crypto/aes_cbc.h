@@ -11,7 +11,7 @@
 
 #include <openssl/types.h>
 
-#include "engine/platform/cryptographic_error.h"
+#include "engine/crypto/cryptographic_error.h"
 
 namespace engine {
 

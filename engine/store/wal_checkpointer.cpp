@@ -1,4 +1,4 @@
-#include "engine/platform/wal_checkpointer.h"
+#include "engine/store/wal_checkpointer.h"
 
 #include <chrono>
 #include <system_error>

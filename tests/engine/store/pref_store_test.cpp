@@ -1,4 +1,4 @@
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "battle/cell.h"
-#include "battle/monster_type.h"
+#include "board/cell.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 
 class PlacedUnit {

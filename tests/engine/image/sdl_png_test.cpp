@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_png.h"
+#include "engine/image/sdl_png.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/monster_type.h"
+#include "board/monster_type.h"
 #include "engine/core/math.h"
 
 // Board positions are (x, z) with x in .x and z in .y.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace engine {
 

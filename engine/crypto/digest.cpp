@@ -1,9 +1,9 @@
-#include "engine/platform/digest.h"
+#include "engine/crypto/digest.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
-#include "engine/platform/cryptographic_error.h"
+#include "engine/crypto/cryptographic_error.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/base64.h"
+#include "engine/crypto/base64.h"
 
 #include <openssl/evp.h>
 

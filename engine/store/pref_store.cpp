@@ -1,4 +1,4 @@
-#include "engine/platform/pref_store.h"
+#include "engine/store/pref_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/text_excerpt.h"
-#include "engine/platform/wal_checkpointer.h"
+#include "engine/store/wal_checkpointer.h"
 
 namespace engine {
 namespace {

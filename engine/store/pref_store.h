@@ -55,6 +55,9 @@ class PrefStore {
   // untouched; the store then reads every key as missing and every write raises PrefStoreError.
   explicit PrefStore(std::filesystem::path file, StoreAccess access = StoreAccess::ReadWrite);
   ~PrefStore();
+  // The store of the platform's data folder ("prefs.sqlite3"), opened on first use (read-only
+  // when the folder was opened for reading) and closed when the data folder changes.
+  static PrefStore& OfDataFolder();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 

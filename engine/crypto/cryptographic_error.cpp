@@ -1,4 +1,4 @@
-#include "engine/platform/cryptographic_error.h"
+#include "engine/crypto/cryptographic_error.h"
 
 #include <fmt/format.h>
 #include <openssl/err.h>

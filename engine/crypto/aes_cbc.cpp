@@ -1,4 +1,4 @@
-#include "engine/platform/aes_cbc.h"
+#include "engine/crypto/aes_cbc.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>

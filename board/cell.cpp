@@ -1,4 +1,4 @@
-#include "battle/cell.h"
+#include "board/cell.h"
 
 #include <cmath>
 #include <limits>

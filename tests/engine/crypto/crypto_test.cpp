@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/aes_cbc.h"
-#include "engine/platform/base64.h"
-#include "engine/platform/digest.h"
+#include "engine/crypto/aes_cbc.h"
+#include "engine/crypto/base64.h"
+#include "engine/crypto/digest.h"
 #include "engine/platform/utf8.h"
 
 namespace {
