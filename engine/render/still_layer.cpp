@@ -38,10 +38,12 @@ StillLayer::Use StillLayer::Plan(std::uint64_t frame, const RenderView& view,
     if (added || piece.mesh != mesh || piece.model != item->model || piece.color != item->color ||
         piece.castsShadow != item->castsShadow) {
       if (piece.inLayer) valid_ = false;
-      piece = {mesh, item->model, item->color, item->castsShadow, frame, frame, false};
+      piece = {
+          mesh,  item->model, item->color, item->castsShadow, frame, added ? frame : piece.made,
+          frame, false};
     }
     piece.seen = frame;
-    if (frame - piece.changed < STILL_FRAMES) continue;
+    if (!Rests(piece, frame)) continue;
     ++resting;
     if (!piece.inLayer) ++restingOutside;
   }
@@ -60,7 +62,7 @@ StillLayer::Use StillLayer::Plan(std::uint64_t frame, const RenderView& view,
       valid_ = false;
       return Use::None;
     }
-    for (auto& [key, piece] : pieces_) piece.inLayer = frame - piece.changed >= STILL_FRAMES;
+    for (auto& [key, piece] : pieces_) piece.inLayer = Rests(piece, frame);
     builtFrame_ = frame;
     valid_ = true;
     use = Use::Rebuild;

@@ -23,6 +23,10 @@ class StillLayer {
   // Frames a piece stays as it is before it is taken into the layer: what moves now and then (a
   // tile lit under a dragged hero) would otherwise have the layer redrawn each time.
   static constexpr std::uint64_t STILL_FRAMES = 30;
+  // A piece that has moved since it was made (a rig's piece that stood for a while, a tile lit
+  // once) is likely to move again: it rests this long before it is taken in, or a fight's rigs
+  // would have the layer redrawn every few frames.
+  static constexpr std::uint64_t RESTLESS_FRAMES = 600;
 
   enum class Use {
     None,     // the frame is drawn whole
@@ -47,6 +51,7 @@ class StillLayer {
     Color color;
     bool castsShadow = false;
     std::uint64_t seen = 0;
+    std::uint64_t made = 0;
     std::uint64_t changed = 0;
     bool inLayer = false;
   };
@@ -56,6 +61,10 @@ class StillLayer {
     Vector2Int size{0, 0};
     bool operator==(const Circumstances& other) const;
   };
+  static bool Rests(const Piece& piece, std::uint64_t frame) {
+    const std::uint64_t rest = piece.changed == piece.made ? STILL_FRAMES : RESTLESS_FRAMES;
+    return frame - piece.changed >= rest;
+  }
 
   std::unordered_map<std::uintptr_t, Piece> pieces_;
   std::optional<Circumstances> circumstances_;
