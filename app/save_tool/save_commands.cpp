@@ -12,6 +12,7 @@
 
 #include "app/save_tool/profile_check.h"
 #include "engine/platform/data_folder_lock.h"
+#include "engine/platform/file_writer.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/text_excerpt.h"
 #include "engine/store/pref_store.h"
@@ -138,8 +139,8 @@ int SaveCommands::Export(const std::filesystem::path& file) const {
   }
   std::string json;
   if (!ReadProfile(json)) return FAILED;
-  if (!engine::Platform::WriteAllBytes(file, std::as_bytes(std::span(json)))) {
-    Fail(fmt::format("cannot write {}", file.string()));
+  if (std::string error = engine::FileWriter::Write(file, json); !error.empty()) {
+    Fail(error);
     return FAILED;
   }
   std::cout << fmt::format("exported the profile of {} to {}\n", dataDir_.string(), file.string());

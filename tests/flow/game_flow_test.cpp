@@ -189,6 +189,10 @@ struct EndCase {
   double feedbackAt;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EndOfLevelTest : public GameFixture, public testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndOfLevelTest, RewardAtOnceFeedbackAndPopupLaterAndNoSecondEnd) {

@@ -193,10 +193,11 @@ TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"campaign --levels 0", "--levels"},
-      {"campaign --levels many", "--levels"},
-      {"campaign --attempts 0", "--attempts"},
-      {"campaign --seed -3", "--seed"},
+      {"campaign --levels 0", "--levels: expected a whole number from 1 to 10000, got '0'"},
+      {"campaign --levels many", "--levels: expected a whole number from 1 to"},
+      {"campaign --attempts 0", "--attempts: expected a whole number from 1 to 1000"},
+      {"campaign --seed -3", "--seed: expected a whole number from 0 to 4294967295, got '-3'"},
+      {"campaign --seed 0x10", "--seed: expected a whole number"},
       {"campaign --frobnicate", "frobnicate"},
       {"campaign --out " + file.string(), "cannot create the output folder"},
       {"campaign --out " + (file / "below").string(), "cannot create the output folder"},

@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/ui_glyph_atlas.h"
 #include "engine/ui/ui.h"
+#include "tests/engine/ui/ui_element.h"
 
 namespace engine {
 namespace {
@@ -20,13 +21,7 @@ namespace {
 constexpr int WIDTH = 270;
 constexpr int HEIGHT = 480;
 
-GameObject* Element(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
-  GameObject* o = GameObject::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(position);
-  return o;
-}
+using testing::Element;
 
 UIImage* Panel(const char* name, GameObject* parent, Vector2 size, Vector2 position, Color color) {
   auto* image = Element(name, parent, size, position)->AddComponent<UIImage>();

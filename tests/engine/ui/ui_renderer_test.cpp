@@ -13,6 +13,7 @@
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
+#include "tests/engine/ui/ui_element.h"
 
 namespace engine {
 namespace {
@@ -37,13 +38,7 @@ bool Near(Rgb a, Rgb b, int tolerance = 12) {
          std::abs(a.b - b.b) <= tolerance;
 }
 
-GameObject* Element(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
-  GameObject* o = GameObject::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(position);
-  return o;
-}
+using testing::Element;
 
 class UiRendererTest : public ::testing::Test {
  protected:
