@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
@@ -34,6 +35,7 @@
 #include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
+#include "framework/internet_time_fetch.h"
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
@@ -109,7 +111,9 @@ void GameHost::BuildScene() {
 }
 
 bool GameHost::ScriptGoesOn() {
-  if (!script_) return true;
+  // The first frame runs every start handler and sets the level up; a script meets the game as a
+  // player would, after it.
+  if (!script_ || frames_ == 0) return true;
   script_->BeforeFrame();
   switch (script_->outcome()) {
     case ScriptRunner::Outcome::Running:
@@ -138,8 +142,15 @@ int GameHost::RunHeadless() {
   BuildScene();
   while (!FramesDone() && !stopRequested) {
     if (!ScriptGoesOn()) break;
+    const auto frameStart = std::chrono::steady_clock::now();
     world_->Frame(HEADLESS_FRAME_SECONDS);
     ++frames_;
+    // The fetch takes real time: while it runs, a frame lasts as long in real time as on the
+    // virtual clock, so its time-outs and its answer come at the game time they would in a window.
+    if (Kandor::InternetTimeFetch::AnyPending()) {
+      std::this_thread::sleep_until(frameStart +
+                                    std::chrono::duration<double>(HEADLESS_FRAME_SECONDS));
+    }
   }
   return script_ ? script_->ExitCode() : 0;
 }
@@ -202,7 +213,9 @@ int GameHost::RunPortraitStudio() {
 
 std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
   std::string error;
-  auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
+  engine::WindowOptions windowOptions{WINDOW_TITLE, options_.size.x, options_.size.y};
+  windowOptions.appId = config::APP_ID;
+  auto window = engine::Window::Create(windowOptions, &error);
   if (!window) {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return nullptr;
