@@ -25,12 +25,20 @@ class Scatter {
     return static_cast<float>(state_ >> 8) / 16777216.0f;
   }
   float Range(float a, float b) { return a + (b - a) * Next(); }
+  // A point on the ground. Its two draws are sequenced here because the order of a call's
+  // arguments is the compiler's choice (GCC and Clang differ), and the layout must not be:
+  // z first, then x, as the desktop build has always drawn them.
+  Vector3 Flat(float x0, float x1, float y, float z0, float z1) {
+    const float z = Range(z0, z1);
+    const float x = Range(x0, x1);
+    return {x, y, z};
+  }
 
   // A spot around the board, outside the area it keeps clear: along the two sides or beyond the
   // enemy's back row, where the tilted camera sees it.
   Vector3 Spot() {
     for (;;) {
-      Vector3 p(Range(-6.5f, 6.5f), 0.0f, Range(-3.0f, 14.0f));
+      Vector3 p = Flat(-6.5f, 6.5f, 0.0f, -3.0f, 14.0f);
       bool onBoard =
           std::abs(p.x) < Maps::CLEAR_X && p.z > Maps::CLEAR_Z_MIN && p.z < Maps::CLEAR_Z_MAX;
       if (!onBoard) return p;
@@ -54,12 +62,21 @@ GameObject* Prop(GameObject* map, const char* name, Vector3 at, float scale, flo
   return prop;
 }
 
+// A prop of a scattered size and turn, drawn in that fixed order: the turn, then the size (see
+// Scatter::Flat).
+GameObject* Prop(GameObject* map, const char* name, Vector3 at, Scatter& s, float minScale,
+                 float maxScale) {
+  const float turn = s.Range(0, 360);
+  const float scale = s.Range(minScale, maxScale);
+  return Prop(map, name, at, scale, turn);
+}
+
 GameObject* NewMap(GameObject* parent, const std::string& name) {
   return K::Node(parent, name, {0, 0, 0});
 }
 
 void Tree(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* tree = Prop(map, "tree", at, s.Range(0.8f, 1.3f), s.Range(0, 360));
+  GameObject* tree = Prop(map, "tree", at, s, 0.8f, 1.3f);
   K::Tube(tree, K::Hex(0x7A5232), {0, 0.45f, 0}, {0.18f, 0.9f, 0.18f});
   Color leaves = s.Next() < 0.5f ? K::Hex(0x4E9A3A) : K::Hex(0x3F8A34);
   K::Ball(tree, leaves, {0, 1.15f, 0}, {0.95f, 0.8f, 0.95f});
@@ -67,7 +84,7 @@ void Tree(GameObject* map, Scatter& s, Vector3 at) {
 }
 
 void Rock(GameObject* map, Scatter& s, Vector3 at, Color color) {
-  GameObject* rock = Prop(map, "rock", at, s.Range(0.5f, 1.1f), s.Range(0, 360));
+  GameObject* rock = Prop(map, "rock", at, s, 0.5f, 1.1f);
   K::Ball(rock, color, {0, 0.12f, 0}, {0.7f, 0.42f, 0.55f}, {0, 0, 8});
   K::Ball(rock, K::Scale(color, 0.9f), {0.28f, 0.08f, 0.1f}, {0.35f, 0.25f, 0.3f});
 }
@@ -76,13 +93,13 @@ void Flowers(GameObject* map, Scatter& s, Vector3 at) {
   GameObject* patch = Prop(map, "flowers", at, 1.0f, s.Range(0, 360));
   const Color colors[] = {K::Hex(0xF2E14C), K::Hex(0xF06E9C), K::Hex(0xFFFFFF), K::Hex(0xB07CF0)};
   for (int i = 0; i < 5; ++i) {
-    Vector3 p(s.Range(-0.35f, 0.35f), 0.07f, s.Range(-0.35f, 0.35f));
+    Vector3 p = s.Flat(-0.35f, 0.35f, 0.07f, -0.35f, 0.35f);
     K::Ball(patch, colors[static_cast<int>(s.Next() * 4) % 4], p, Vector3(0.1f));
   }
 }
 
 void Cactus(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* cactus = Prop(map, "cactus", at, s.Range(0.8f, 1.3f), s.Range(0, 360));
+  GameObject* cactus = Prop(map, "cactus", at, s, 0.8f, 1.3f);
   Color green = K::Hex(0x4F9A4A);
   K::Limb(cactus, green, {0, 0.55f, 0}, 0.24f, 1.1f);
   K::Limb(cactus, green, {0.2f, 0.62f, 0}, 0.14f, 0.36f);
@@ -95,12 +112,12 @@ void Cactus(GameObject* map, Scatter& s, Vector3 at) {
 }
 
 void Dune(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* dune = Prop(map, "dune", at, s.Range(1.6f, 3.0f), s.Range(0, 360));
+  GameObject* dune = Prop(map, "dune", at, s, 1.6f, 3.0f);
   K::Ball(dune, K::Hex(0xD9B366), {0, 0, 0}, {2.2f, 0.7f, 1.3f});
 }
 
 void Pine(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* pine = Prop(map, "pine", at, s.Range(0.8f, 1.4f), s.Range(0, 360));
+  GameObject* pine = Prop(map, "pine", at, s, 0.8f, 1.4f);
   K::Tube(pine, K::Hex(0x6B4A2B), {0, 0.2f, 0}, {0.16f, 0.4f, 0.16f});
   Color needles = K::Hex(0x2F6B4A);
   for (int i = 0; i < 3; ++i) {
@@ -112,7 +129,7 @@ void Pine(GameObject* map, Scatter& s, Vector3 at) {
 }
 
 void Ice(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* ice = Prop(map, "ice", at, s.Range(0.6f, 1.1f), s.Range(0, 360));
+  GameObject* ice = Prop(map, "ice", at, s, 0.6f, 1.1f);
   Color crystal{0.65f, 0.9f, 1.05f, 0.85f};
   K::Crystal(ice, crystal, {0, 0.35f, 0}, {0.3f, 0.9f, 0.3f});
   K::Crystal(ice, crystal, {0.2f, 0.2f, 0.05f}, {0.2f, 0.5f, 0.2f}, {0, 0, -25});
@@ -120,7 +137,7 @@ void Ice(GameObject* map, Scatter& s, Vector3 at) {
 }
 
 void SnowMound(GameObject* map, Scatter& s, Vector3 at) {
-  GameObject* mound = Prop(map, "snow", at, s.Range(0.8f, 1.8f), s.Range(0, 360));
+  GameObject* mound = Prop(map, "snow", at, s, 0.8f, 1.8f);
   K::Ball(mound, K::Hex(0xFFFFFF), {0, 0, 0}, {1.4f, 0.5f, 1.0f});
 }
 
