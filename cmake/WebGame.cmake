@@ -18,7 +18,7 @@ endforeach()
 _get(MF_WEB_TIME_SOURCE webTimeSource)
 configure_file("${_page}/settings.js.in" "${PROJECT_BINARY_DIR}/page-settings.js" @ONLY)
 
-file(WRITE "${PROJECT_BINARY_DIR}/sdl-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+file(WRITE "${PROJECT_BINARY_DIR}/sdl-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\", \"$stringToNewUTF8\"]\n")
 set_target_properties(mergeforge PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
 target_link_options(mergeforge PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

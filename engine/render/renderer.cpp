@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/fx_renderer.h"
+#include "engine/render/gl_renderer_name.h"
 
 namespace engine {
 namespace {
@@ -75,8 +76,7 @@ constexpr int PATCH_MARGIN = 2;
 }  // namespace
 
 bool Renderer::ContextRunsOnSoftware() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!name) return false;
+  const std::string name = GlRendererName();
   const std::string_view renderer(name);
   for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
     if (renderer.find(cpu) != std::string_view::npos) return true;
@@ -103,9 +103,9 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   auto renderer =
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = GlRendererName();
   Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}",
-            name ? name : "an unnamed renderer", picture.samples, picture.detailScale,
+            name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
             picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
             picture.reuseStill ? ", still pieces drawn once" : "");
   renderer->effects_ = FxRenderer::Create();

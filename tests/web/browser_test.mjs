@@ -20,13 +20,14 @@ const BARE = path.join(sourceDir, 'tests/web/bare');
 const VIEW = { width: 270, height: 480, deviceScaleFactor: 1 };
 const GAME_QUERY = 'seed=7&ads=none&mute=1&fixedClock=1';
 const RUN_TIMEOUT_MS = 180000;
-// Measured: the browser's board beside the desktop golden (same size, seed and clock) has 5.8 % of
-// its pixels off by more than 32 levels: the desktop golden is llvmpipe's lighter picture while
-// WebGL takes the full one (4 samples), and the browser's picture lacks the scenery's trees and
-// rocks and draws the heroes paler (README "Play in a browser"). A black, empty or misplaced
-// picture is far over 8 %; one unit moved is not caught at this tolerance.
+// Measured: the browser's board beside the desktop golden (same size, seed and clock) has 0.05 % of
+// its pixels off by more than 32 levels (SwiftShader against llvmpipe, both drawing the software
+// picture). The tolerance is five times that: a hero covers roughly 0.2 % of the picture, so one
+// moved (about twice that, estimated from its size) is caught, as is scenery placed
+// elsewhere (9 %). A browser on a GPU draws the full picture (4 samples), about 1 % off:
+// this check is for the headless software run it is made in.
 const CHANNEL_TOLERANCE = 32;
-const MAX_SHARE_OFF = 0.08;
+const MAX_SHARE_OFF = 0.0025;
 
 let passed = 0;
 let failed = 0;
