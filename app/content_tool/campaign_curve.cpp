@@ -15,10 +15,6 @@ const char* Colour(std::size_t i) {
   return COLOURS[i % std::size(COLOURS)];
 }
 
-bool Hard(int level) {
-  return level % CampaignCurve::HARD_EVERY == 0;
-}
-
 }  // namespace
 
 CampaignCurve::CampaignCurve(std::vector<std::string> strategies, int levels,
@@ -120,7 +116,7 @@ void CampaignCurve::WriteTable(std::ostream& out) const {
 
 void CampaignCurve::WriteCsv(std::ostream& out) const {
   out << "strategy,level,hard,runs,reached,first_try_wins,first_try_rate,won,won_within_goal,"
-         "mean_attempts,max_attempts,coins_over_buy_max_price\n";
+         "mean_attempts,max_attempts,coins_over_next_buy_max_price\n";
   for (std::size_t s = 0; s < strategies_.size(); ++s) {
     for (int l = 1; l <= levels_; ++l) {
       const CurveLevel& level = At(s, l);
@@ -170,7 +166,7 @@ void CampaignCurve::WriteSvg(std::ostream& out) const {
       out,
       "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#888\"/>\n",
       LEFT, TOP, plotWidth, HEIGHT);
-  for (int l = HARD_EVERY; l <= levels_; l += HARD_EVERY) {
+  for (int l = FIRST_HARD; l <= levels_; l += HARD_EVERY) {
     fmt::print(out,
                "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"#e8e8e8\"/>\n",
                LEFT + slot * (l - 1), TOP, slot, HEIGHT);

@@ -27,7 +27,7 @@ struct CurveLevel {
   int maxAttempts = 0;
   double attemptsSum = 0;  // over the runs that won it
   int won = 0;
-  double coinRatioSum = 0;  // coins at the first set-up over the smallest buy-max price
+  double coinRatioSum = 0;  // coins at the first set-up over the next buy-max price
   double FirstTryRate() const { return runs ? static_cast<double>(firstTryWins) / runs : 0; }
   double MeanAttempts() const { return won ? attemptsSum / won : 0; }
   double MeanCoinRatio() const { return reached ? coinRatioSum / reached : 0; }
@@ -37,8 +37,10 @@ class CampaignCurve {
  public:
   static constexpr const char* CSV_FILE = "campaign-curve.csv";
   static constexpr const char* SVG_FILE = "campaign-curve.svg";
-  // The layouts make every fifth level a harder one.
+  // The layouts make every fifth level from the tenth on a harder one.
+  static constexpr int FIRST_HARD = 10;
   static constexpr int HARD_EVERY = 5;
+  static bool Hard(int level) { return level >= FIRST_HARD && level % HARD_EVERY == 0; }
   static constexpr double HARD_FIRST_TRY_LIMIT = 0.8;
 
   CampaignCurve(std::vector<std::string> strategies, int levels, std::vector<CurveRun> runs);

@@ -138,6 +138,24 @@ std::string LevelLabel() {
   return label ? label->text : "";
 }
 
+// The buy-max offer that would raise the army: one level above its strongest hero of the kind
+// (within the shop's levels), the cheaper kind's.
+std::int64_t NextBuyMaxPrice(const UserData& profile) {
+  std::int64_t cheapest = 0;
+  for (MonsterType type : {MonsterType::Melee, MonsterType::Ranged}) {
+    int top = -1;
+    for (const MonsterIngameData& unit : profile.units) {
+      if (unit.type == type) top = std::max(top, static_cast<int>(unit.level));
+    }
+    const int pictures = static_cast<int>(Game().monsterResource.Avatars(type).size());
+    const int highest = std::max(pictures - 1, static_cast<int>(UIManager::AUTO_BUY_LEVEL));
+    const int level = std::clamp(top + 1, static_cast<int>(UIManager::AUTO_BUY_LEVEL), highest);
+    const std::int64_t price = profile.CalCost(type, level);
+    cheapest = cheapest == 0 ? price : std::min(cheapest, price);
+  }
+  return cheapest;
+}
+
 bool DragTutorialShown() {
   const engine::Ref<GameObject>& hand = Ui().dragTutorial;
   return hand && Shown(hand.Get());
@@ -230,9 +248,7 @@ CampaignFight CampaignPlayer::PlayAttempt(int level, int attempt) {
   CampaignFight fight;
   fight.attempt = attempt;
   fight.coinsBefore = UserData::Cache().coin;
-  fight.buyMaxPrice =
-      std::min(UserData::Cache().CalCost(MonsterType::Melee, UIManager::AUTO_BUY_LEVEL),
-               UserData::Cache().CalCost(MonsterType::Ranged, UIManager::AUTO_BUY_LEVEL));
+  fight.buyMaxPrice = NextBuyMaxPrice(UserData::Cache());
   moves_ = &fight;
   Prepare();
   moves_ = nullptr;

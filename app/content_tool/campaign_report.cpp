@@ -232,7 +232,7 @@ void CampaignReport::WriteTable(const CampaignResult& result, std::ostream& out)
 void CampaignReport::WriteCsv(const CampaignResult& result, std::ostream& out) {
   out << "level,attempt,won,fixed_ticks,seconds,player_units_left,enemy_units_left,coins_before,"
          "coins_after,army_units,army_worth,enemy_units,enemy_worth,buys,buy_max,merges,moves,"
-         "buy_max_price\n";
+         "next_buy_max_price\n";
   for (const CampaignLevel& level : result.levels) {
     for (const CampaignFight& f : level.fights) {
       fmt::print(out, "{},{},{},{},{:.2f},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", level.level,

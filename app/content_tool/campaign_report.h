@@ -33,8 +33,9 @@ struct CampaignFight {
   int buyMaxes = 0;
   int merges = 0;
   int moves = 0;
-  // The price of the smallest buy-max offer (the cheaper kind) when the level was set up: the
-  // coins before over it tell whether the coins still buy anything that counts.
+  // The price of the buy-max offer that would raise the army (one level above its strongest hero
+  // of the kind, the cheaper kind's) when the level was set up: the coins before over it tell
+  // whether the coins still buy anything that counts.
   std::int64_t buyMaxPrice = 0;
 };
 
