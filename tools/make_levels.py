@@ -31,6 +31,10 @@ DEFAULT_HARD = 1.15
 CURVE = json.loads((pathlib.Path(__file__).resolve().parent / "level_curve.json").read_text())
 HARD_FACTORS = {int(k): v for k, v in CURVE["hard"].items()}
 SOFTER = {int(k): v for k, v in CURVE["softer"].items()}
+# The most a greedy player's board holds in the campaign: from level 117 on its army stays at 13 566
+# (the rigs merge no higher, the cells are full) while the coins pile up, so no layout goes past
+# this, and the last levels are a plateau of top-level armies on both halves.
+MAX_ENEMY_WORTH = 5600
 START_COINS = 1000
 COST_BASE, COST_PER_INC = 200, 100
 MAX_UNIT_LEVEL = 13
@@ -137,6 +141,8 @@ def main():
             data = layout(i, max(floor + 1, round(hard_factor(i) * floor)), top)
         elif i + 1 in SOFTER:
             data = layout(i, round(SOFTER[i + 1] * floor), top)
+        if worth_of(data) > MAX_ENEMY_WORTH:
+            data = layout(i, MAX_ENEMY_WORTH, top)
         levels.append(data)
     out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "levels.json"
     text = json.dumps({"levels": levels}, separators=(",", ":"))
