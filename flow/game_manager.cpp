@@ -17,6 +17,7 @@
 #include "engine/platform/platform.h"
 #include "flow/audio_manager.h"
 #include "flow/offline_reward.h"
+#include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "framework/extension_methods.h"
 #include "framework/utils.h"
@@ -116,6 +117,7 @@ void GameManager::ShowMap(int index) {
 
 void GameManager::InitLevel(bool onStart) {
   stage = GameStage::Prepare;
+  SpeedToggle::FightEnded();
   levelReady = false;
   ShowMap(MapIndexFor(levelIndex, static_cast<int>(maps.size())));
   // A set-up still spreading over frames would place a second army beside the
@@ -215,6 +217,7 @@ void GameManager::StartFight() {
   // safe if one does.
   const std::vector<Monster*> units = Monster::All();
   for (Monster* unit : units) unit->StartFight();
+  SpeedToggle::FightStarted();
 }
 
 void GameManager::CheckEndgame() {
@@ -227,6 +230,8 @@ void GameManager::CheckEndgame() {
   }
   if (playerAlive && enemyAlive) return;
   stage = GameStage::End;
+  // The cheer, the feedback and the popup's wait run at x1, as every screen after the fight does.
+  SpeedToggle::FightEnded();
   const bool isWin = playerAlive;
 
   UserData profile = UserData::Load();

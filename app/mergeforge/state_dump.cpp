@@ -68,6 +68,7 @@ nlohmann::ordered_json StateDump::Capture() {
       json["toast"] = toast->text;
     }
   }
+  json["timeScale"] = engine::Time::timeScale();
   return json;
 }
 

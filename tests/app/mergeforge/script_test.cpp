@@ -193,7 +193,7 @@ TEST(ScriptTest, DumpWritesTheStateAndQuitEndsCleanly) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : state.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "level", "levelIndex", "stage", "coin",
-                                            "units", "open", "toast"}));
+                                            "units", "open", "toast", "timeScale"}));
   EXPECT_NEAR(state["time"].get<double>(), 0.5, 0.02);
   EXPECT_EQ(state["frame"], 30);
   EXPECT_EQ(state["stage"], "Prepare");
