@@ -61,7 +61,9 @@ std::string MakeScript(unsigned seed) {
   return script + "quit\n";
 }
 
-// The profile a trial starts from: past the tutorial, with coins for every purchase.
+// The profile a trial starts from: past the tutorial, with coins for every purchase, and a hero of
+// the highest level of each kind, so that no merge opens the new-hero popup over the buy buttons
+// (a tap there would meet the popup and fail the run).
 void PlantProfile(const fs::path& data) {
   fs::remove_all(data);
   engine::Platform::SetDataPath(data);
@@ -70,7 +72,9 @@ void PlantProfile(const fs::path& data) {
   UserData start;
   start.level = 1;
   start.coin = 1'000'000'000;
-  start.units = {{MonsterType::Melee, 0, {0, 3}}};
+  start.units = {{MonsterType::Melee, 0, {0, 3}},
+                 {MonsterType::Melee, 13, {-2, 0}},
+                 {MonsterType::Ranged, 13, {2, 0}}};
   start.Save();
   engine::Platform::SetDataPath(data.parent_path());
 }

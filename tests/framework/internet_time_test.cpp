@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <future>
 #include <string>
 #include <thread>
@@ -114,6 +116,22 @@ TEST(DateTimeTest, WritesTheCalendarDateAndTimeOfItsTicks) {
   EXPECT_EQ(DateTime{}.ToString(), "0001-01-01 00:00:00");
   ASSERT_TRUE(DateTime::TryFromParts(2000, 2, 29, 23, 59, 59, DateTimeKind::Utc, time));
   EXPECT_EQ(time.ToString(), "2000-02-29 23:59:59");
+}
+
+// Japan is nine hours east of Greenwich all year: its local time is ahead of the universal time.
+// (A flipped sign would put a returning player nine hours further from the last login.)
+TEST(DateTimeTest, LocalTimeEastOfGreenwichIsAheadOfUniversalTime) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  ::setenv("TZ", "JST-9", 1);
+  ::tzset();
+  const DateTime local = Utc(2024, 3, 5, 14, 7, 9).ToLocalTime();
+  const DateTime nearMidnight = Utc(2024, 12, 31, 20, 30, 0).ToLocalTime();
+  before ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(local.kind, DateTimeKind::Local);
+  EXPECT_EQ(local.ToString(), "2024-03-05 23:07:09");
+  EXPECT_EQ(nearMidnight.ToString(), "2025-01-01 05:30:00");
 }
 
 TEST(InternetTimeFetchTest, ReadsTheDateHeaderOfARealResponse) {
