@@ -28,7 +28,7 @@ install(TARGETS mergeforge mergeforge-save mergeforge-content RUNTIME DESTINATIO
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION "${MF_INSTALLED_DATA_DIR}"
         PATTERN "*.md" EXCLUDE)
 install(DIRECTORY "${PROJECT_BINARY_DIR}/audio/" DESTINATION "${MF_INSTALLED_DATA_DIR}/audio"
-        FILES_MATCHING PATTERN "*.wav")
+        FILES_MATCHING PATTERN "*.${MF_AUDIO_FORMAT}")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/${MF_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_BINARY_DIR}/packaging/${MF_APP_ID}.metainfo.xml"
