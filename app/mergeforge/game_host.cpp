@@ -27,6 +27,7 @@
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/display.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -40,6 +41,7 @@
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
+constexpr const char* PROGRAM_CACHE_FOLDER = "cache/programs";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
 // While minimised the loop only looks for the window coming back, this often.
@@ -72,6 +74,8 @@ int GameHost::Run() {
                     engine::Platform::AppVersion(), options_.dataDir.string());
   if (!folderLock.lock) engine::Log::Warning("{}; playing on unguarded", folderLock.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
+  // The programs linked on an earlier start come from here instead of the compiler.
+  engine::ProgramCache::SetFolder(options_.dataDir / PROGRAM_CACHE_FOLDER);
   int status = options_.headless ? RunHeadless() : RunWindowed();
   world_.reset();
   if (status == 0) engine::Log::Info("{} quit cleanly after {} frames", config::APP_NAME, frames_);
