@@ -32,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
+#include "engine/ui/texture.h"
 #include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -132,6 +133,8 @@ int GameHost::RunHeadless() {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   engine::Screen::SetSize(options_.size.x, options_.size.y);
+  // Nothing shows the pictures drawn in code, so none is drawn.
+  engine::Texture::SetDrawingAhead(false);
   BuildScene();
   while (!FramesDone() && !stopRequested) {
     if (!ScriptGoesOn()) break;
