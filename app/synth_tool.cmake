@@ -23,7 +23,7 @@ if(MF_AUDIO_FORMAT STREQUAL "ogg")
 endif()
 
 add_executable(mergeforge_synth "${PROJECT_SOURCE_DIR}/tools/synth/main.cpp")
-target_link_libraries(mergeforge_synth PRIVATE synth)
+target_link_libraries(mergeforge_synth PRIVATE synth engine)
 
 set(MF_BUILT_AUDIO_DIR "${PROJECT_BINARY_DIR}/audio")
 file(WRITE "${MF_GENERATED_DIR}/audio/built_audio_dir.h.tmp"

@@ -166,8 +166,8 @@ void UIManager::OnSpawnClick(MonsterType type, std::int32_t level) {
   }
   if (level != 0) return;
   engine::Ref<UIManager> self(this);
-  ShowRewardedAd([self, type, profile] {
-    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted(type, profile);
+  ShowRewardedAd([self, type] {
+    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted(type);
   });
 }
 
@@ -180,7 +180,10 @@ bool UIManager::SpawnMonster(MonsterType type, UserData& userData, std::int32_t 
   return true;
 }
 
-void UIManager::OnRewardVideoCompleted(MonsterType type, UserData userData) {
+void UIManager::OnRewardVideoCompleted(MonsterType type) {
+  // Read again: while the video played the ad manager saved its count, and anything else may have
+  // saved too; the profile of the click would write over it.
+  UserData userData = UserData::Load();
   SpawnMonster(type, userData, 0);
   AnalyticsManager::LogEvent("ads_completed",
                              AdsCompletedParameters(std::string("Add") + KindName(type)));
@@ -195,11 +198,10 @@ void UIManager::ShowInGameRewardVideo() {
 
 void UIManager::OnRewardVideoCompleted() {
   UserData profile = UserData::Load();
-  const std::int64_t amount = profile.GetInGameReward();
-  profile.coin += amount;
+  const std::int64_t added = profile.AddCoin(profile.GetInGameReward());
   profile.Save();
   SetCoin();
-  TweenCoin(profile.coin - amount, profile.coin);
+  TweenCoin(profile.coin - added, profile.coin);
   AnalyticsManager::LogEvent("ads_completed", AdsCompletedParameters("InGameButton"));
 }
 

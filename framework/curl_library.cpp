@@ -44,6 +44,14 @@ Loaded Load() {
   bound &= Bind(handle, "curl_easy_getinfo", l.easyGetinfo, loaded.problem);
   bound &= Bind(handle, "curl_easy_cleanup", l.easyCleanup, loaded.problem);
   bound &= Bind(handle, "curl_easy_strerror", l.easyStrerror, loaded.problem);
+  bound &= Bind(handle, "curl_multi_init", l.multiInit, loaded.problem);
+  bound &= Bind(handle, "curl_multi_add_handle", l.multiAddHandle, loaded.problem);
+  bound &= Bind(handle, "curl_multi_remove_handle", l.multiRemoveHandle, loaded.problem);
+  bound &= Bind(handle, "curl_multi_perform", l.multiPerform, loaded.problem);
+  bound &= Bind(handle, "curl_multi_poll", l.multiPoll, loaded.problem);
+  bound &= Bind(handle, "curl_multi_wakeup", l.multiWakeup, loaded.problem);
+  bound &= Bind(handle, "curl_multi_info_read", l.multiInfoRead, loaded.problem);
+  bound &= Bind(handle, "curl_multi_cleanup", l.multiCleanup, loaded.problem);
   if (!bound) {
     engine::Log::Error("the HTTP client is unusable: {}", loaded.problem);
     return loaded;

@@ -17,9 +17,16 @@ class CurlLibrary {
   using EasyGetinfo = CURLcode (*)(CURL*, CURLINFO, ...);
   using EasyCleanup = void (*)(CURL*);
   using EasyStrerror = const char* (*)(CURLcode);
+  using MultiInit = CURLM* (*)();
+  using MultiHandle = CURLMcode (*)(CURLM*, CURL*);
+  using MultiPerform = CURLMcode (*)(CURLM*, int*);
+  using MultiPoll = CURLMcode (*)(CURLM*, curl_waitfd*, unsigned int, int, int*);
+  using MultiWakeup = CURLMcode (*)(CURLM*);
+  using MultiInfoRead = CURLMsg* (*)(CURLM*, int*);
+  using MultiCleanup = CURLMcode (*)(CURLM*);
 
-  // Opened and set up once for the process, on whichever thread asks first; never closed, as an
-  // abandoned fetch may still be inside it at exit. Null (logged once) when it cannot be opened.
+  // Opened and set up once for the process, on whichever thread asks first; never closed. Null
+  // (logged once) when it cannot be opened.
   static const CurlLibrary* Get();
   // Why Get() gave null.
   static const std::string& Problem();
@@ -30,6 +37,15 @@ class CurlLibrary {
   EasyGetinfo easyGetinfo = nullptr;
   EasyCleanup easyCleanup = nullptr;
   EasyStrerror easyStrerror = nullptr;
+  // The multi interface, for a transfer another thread can wake and cancel.
+  MultiInit multiInit = nullptr;
+  MultiHandle multiAddHandle = nullptr;
+  MultiHandle multiRemoveHandle = nullptr;
+  MultiPerform multiPerform = nullptr;
+  MultiPoll multiPoll = nullptr;
+  MultiWakeup multiWakeup = nullptr;
+  MultiInfoRead multiInfoRead = nullptr;
+  MultiCleanup multiCleanup = nullptr;
 };
 
 }  // namespace Kandor

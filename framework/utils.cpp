@@ -46,7 +46,8 @@ engine::Task Utils::GetTimeFromInternet(std::string url) {
   co_await untilDone;
   const InternetTimeFetch::Outcome& outcome = fetch.Result();
   // Logged here on the main thread rather than by the worker, which may outlive the log at exit.
-  if (!outcome.error.empty()) engine::Log::Error("GetTimeFromInternet failed: {}", outcome.error);
+  // A warning: playing offline is normal, and the game goes on with the minimum time.
+  if (!outcome.error.empty()) engine::Log::Warning("GetTimeFromInternet failed: {}", outcome.error);
   internetTimeResult = outcome.time;
 }
 

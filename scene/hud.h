@@ -22,6 +22,11 @@ class Hud {
 
   static constexpr float TOP_BAR_HEIGHT = 300.0f;
   static constexpr float BOTTOM_BAR_HEIGHT = 470.0f;
+  // The buy-max tiles, in the bottom bar's units from its centre: at the canvas's edges beside the
+  // player's back rows, the only room the board leaves free on every screen shape.
+  static constexpr engine::Vector2 BUY_MAX_SIZE{120.0f, 180.0f};
+  static constexpr float BUY_MAX_X = 475.0f;
+  static constexpr float BUY_MAX_Y = 425.0f;
 
   // Builds the HUD under the canvas, fills the manager's fields and binds the buttons the scene
   // owns (buy, fight, free coins). The settings and collection buttons are returned unbound: their

@@ -12,6 +12,7 @@ class EndGamePopup;
 class Hero3DOnUI;
 class NewUnitPopup;
 class OfflineReward;
+class SavedGameNotice;
 class SettingPopup;
 
 class Popups {
@@ -26,6 +27,7 @@ class Popups {
     NewUnitPopup* newUnitPopup = nullptr;
     CardPopup* cardPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
+    SavedGameNotice* savedGameNotice = nullptr;
     Hero3DOnUI* hero3DOnUI = nullptr;
   };
 
@@ -40,4 +42,5 @@ class Popups {
   static NewUnitPopup* BuildNewUnit(engine::GameObject* canvas, Hero3DOnUI* stage);
   static CardPopup* BuildCards(engine::GameObject* canvas);
   static SettingPopup* BuildSettings(engine::GameObject* canvas);
+  static SavedGameNotice* BuildSavedGameNotice(engine::GameObject* canvas);
 };

@@ -3,5 +3,5 @@
 #include "engine/platform/log.h"
 
 void NoAdsSdk::InitializeSdk() {
-  engine::Log::Info("This build has no ad SDK: ads are never ready");
+  engine::Log::Info("No ads, as chosen with --ads none: no ad is ever ready");
 }

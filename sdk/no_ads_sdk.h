@@ -1,4 +1,5 @@
-// A build without an ad SDK: it accepts every call, never initialises and never has an ad ready.
+// The provider chosen with --ads none: it accepts every call, never initialises and never has an
+// ad ready.
 #pragma once
 
 #include "sdk/ads_sdk.h"

@@ -117,9 +117,10 @@ void AdsManager::OnLoadFailed(bool interstitial, AdErrorCode errorCode) {
   std::int32_t& attempt = interstitial ? interstitialRetryAttempt : rewardedRetryAttempt;
   ++attempt;
   const float delay = std::pow(2.0f, static_cast<float>(std::min(5, attempt)));
-  Log::Info("{}{}\nRetrying in {}s...",
-            interstitial ? "Load Interstitial failed: " : "Load RewardedAd failed: ",
-            AdErrorCodeName(errorCode), delay);
+  // Two entries, each with its time and level, not one entry holding a line break.
+  Log::Info("{}{}", interstitial ? "Load Interstitial failed: " : "Load RewardedAd failed: ",
+            AdErrorCodeName(errorCode));
+  Log::Info("Retrying in {}s...", delay);
   StartCoroutine(RetryLoad(interstitial, delay));
 }
 

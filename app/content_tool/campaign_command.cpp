@@ -37,9 +37,14 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
                         ec ? ec.message() : "a file of that name is in the way");
     return false;
   }
-  const fs::path probe = folder / PROBE_FILE;
-  bool written = static_cast<bool>(std::ofstream(probe) << "x");
-  fs::remove(probe, ec);
+  // A name of its own, made exclusively: a fixed one could be a planted link to somebody's file.
+  std::string probe = (folder / PROBE_FILE).string() + ".XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  const bool written = fd >= 0 && ::write(fd, "x", 1) == 1;
+  if (fd >= 0) {
+    ::close(fd);
+    fs::remove(probe, ec);
+  }
   if (!written) {
     error = fmt::format("cannot write into the output folder {}", folder.string());
     return false;

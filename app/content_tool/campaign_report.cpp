@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
+
+#include "engine/platform/file_writer.h"
 
 namespace {
 
@@ -277,13 +279,10 @@ bool CampaignReport::WriteFiles(const CampaignResult& result, const std::filesys
       {CSV_FILE, &WriteCsv}, {SVG_FILE, &WriteSvg}};
   for (const auto& [name, write] : files) {
     const std::filesystem::path path = folder / name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) write(result, out);
-    out.flush();
-    if (!out) {
-      error = fmt::format("cannot write {}", path.string());
-      return false;
-    }
+    std::ostringstream out;
+    write(result, out);
+    error = engine::FileWriter::Write(path, out.str());
+    if (!error.empty()) return false;
   }
   return true;
 }

@@ -2,6 +2,10 @@
 // level layouts. Output goes to stdout, reasons and log lines to stderr.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <limits>
+
+#include "app/common/whole_number.h"
 #include "app/content_tool/balance_command.h"
 #include "app/content_tool/campaign_command.h"
 #include "app/content_tool/level_commands.h"
@@ -9,8 +13,24 @@
 #include "app/content_tool/tool_output.h"
 #include "content/asset_locator.h"
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
 
 namespace {
+
+// Bounds that keep every run finite: past the last shipped level the last one is played again.
+constexpr std::uint64_t MAX_LEVELS = 10000;
+constexpr std::uint64_t MAX_ATTEMPTS = 1000;
+constexpr std::uint64_t MAX_TRIALS = 1000000;
+
+constexpr const char* HELP_FOOTER = R"(Run a command with --help for its options.
+
+Environment:
+  MF_ASSETS_DIR  the assets folder used when --assets is not given (else the installed assets)
+
+Exit status:
+  0  the command did what it was asked
+  1  it failed: a file could not be read or written, a layout broke a rule, a level was lost
+  2  a bad command, option or value, refused before anything was done)";
 
 struct Options {
   std::string assetsDir;
@@ -49,11 +69,11 @@ void AddCampaignCommand(CLI::App& app, Options& o) {
   CLI::App* campaign =
       app.add_subcommand("campaign", "a player who watches no video plays the levels headless");
   campaign->add_option("--levels", o.campaign.levels, "levels to play (default: every shipped one)")
-      ->check(CLI::PositiveNumber);
+      ->check(whole_number::Check(1, MAX_LEVELS));
   campaign->add_option("--seed", o.campaign.seed, "seed of the game's random numbers")
-      ->check(CLI::NonNegativeNumber);
+      ->check(whole_number::Check(0, std::numeric_limits<std::uint32_t>::max()));
   campaign->add_option("--attempts", o.campaign.attempts, "fights allowed per level")
-      ->check(CLI::PositiveNumber);
+      ->check(whole_number::Check(1, MAX_ATTEMPTS));
   campaign->add_option("--out", o.campaign.out,
                        "folder for campaign.csv, campaign.svg and the game's data (default: .)");
 }
@@ -85,6 +105,10 @@ int main(int argc, char** argv) {
   CLI::App app{
       "mergeforge-content: stat sheets, sheet override, level layouts and the headless campaign"};
   app.require_subcommand(1);
+  app.set_version_flag("--version",
+                       std::string("mergeforge-content ") + engine::Platform::AppVersion(),
+                       "Print the version and quit");
+  app.footer(HELP_FOOTER);
   Options o;
   app.add_option("--assets", o.assetsDir, "assets folder (default: $MF_ASSETS_DIR, then built-in)");
   AddSheetCommands(app, o);
@@ -92,7 +116,7 @@ int main(int argc, char** argv) {
   levels->add_subcommand("check", "check every layout and print one line per level");
   app.add_subcommand("balance", "duels that show a merge is worth it")
       ->add_option("--trials", o.trials, "fights per duel")
-      ->check(CLI::PositiveNumber);
+      ->check(whole_number::Check(1, MAX_TRIALS));
   AddCampaignCommand(app, o);
   try {
     app.parse(argc, argv);

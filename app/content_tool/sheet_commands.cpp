@@ -11,6 +11,7 @@
 #include "content/security.h"
 #include "content/sheet_checker.h"
 #include "engine/platform/data_folder_lock.h"
+#include "engine/platform/file_writer.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 
@@ -90,8 +91,8 @@ int Build(const std::filesystem::path& plainFile, const std::filesystem::path& o
     return FailProblems(plainFile.string(), problems);
   }
   const std::string text = set.ToStoredJson().dump(JSON_INDENT) + "\n";
-  if (!engine::Platform::WriteAllBytes(outFile, std::as_bytes(std::span(text)))) {
-    return Fail("cannot write " + outFile.string());
+  if (std::string error = engine::FileWriter::Write(outFile, text); !error.empty()) {
+    return Fail(error);
   }
   fmt::print("wrote {} ({} melee rows, {} ranged rows)\n", outFile.string(), set.MeleeDatas.size(),
              set.RangedDatas.size());

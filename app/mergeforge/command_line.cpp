@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/common/whole_number.h"
 #include "config/build_settings.h"
 #include "engine/platform/platform.h"
 #include "sdk/dependency_status.h"
@@ -15,22 +16,13 @@ namespace {
 
 constexpr int MIN_SIDE = 16;
 constexpr int MAX_SIDE = 8192;
+constexpr std::uint64_t MAX_FRAMES = std::numeric_limits<std::uint64_t>::max();
 
 std::optional<int> ParseSide(std::string_view text) {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   if (value < MIN_SIDE || value > MAX_SIDE) return std::nullopt;
-  return value;
-}
-
-// CLI11 would read an overflowing count as the largest one and take hexadecimal; a frame count is
-// plain decimal from 1 up.
-std::optional<std::uint64_t> ParseFrames(std::string_view text) {
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  if (value == 0) return std::nullopt;
   return value;
 }
 
@@ -54,6 +46,27 @@ bool IsWebAddress(const std::string& url) {
   }
   return false;
 }
+
+// What --help says after the options: the keys, the environment and the exit statuses, each line a
+// whole sentence (the manual pages are made from this text).
+constexpr const char* HELP_FOOTER = R"(Keys in the window:
+  F11              toggles desktop fullscreen
+  F12              saves the picture in the data folder's screenshots/
+  Escape           quits, as closing the window does
+
+Environment:
+  MF_ASSETS_DIR    the folder the game's assets are read from
+  MF_AUDIO_DIR     the folder the sound clips are read from
+  SDL_VIDEODRIVER  the video driver; "offscreen" draws without a display, and without a display
+                   the game runs only when a driver is asked for here
+  SDL_AUDIODRIVER  the sound driver; "dummy" plays silently
+  XDG_DATA_HOME    an absolute folder that holds the default data folder (else ~/.local/share)
+
+Exit status:
+  0  the game ended normally (quit, --frames, or the end of a headless script)
+  1  no display, no window or OpenGL ES 3.0 context, no data folder, or another game holds it
+  2  a bad option, value or script line, refused before the game starts
+  3  a script command failed: a wait-for ran out, a tap found nothing, or a file was not written)";
 
 std::string VersionText() {
   return std::string(config::APP_NAME) + " " + engine::Platform::AppVersion();
@@ -85,16 +98,22 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   CLI::App app("MergeForge: merge heroes on the board and send them into battle.",
                config::APP_NAME);
   app.set_version_flag("--version", VersionText(), "Print the version and quit");
-  app.add_option("--data-dir", dataDir, "Folder for the saved game and the log")
-      ->type_name("DIR")
-      ->capture_default_str();
+  app.footer(HELP_FOOTER);
+  auto* dataDirOption =
+      app.add_option("--data-dir", dataDir, "Folder for the saved game and the log")
+          ->type_name("DIR")
+          ->capture_default_str();
   app.add_flag("--headless", options.headless,
                "Run without a window or GPU, on a virtual clock of 1/60 s per frame");
-  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")->type_name("N");
+  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
+                           ->type_name("N")
+                           ->check(whole_number::Check(1, MAX_FRAMES));
   auto* screenshotOption = app.add_option("--screenshot", screenshot,
                                           "Write the last frame as a PNG file before quitting")
                                ->type_name("FILE");
-  auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers")->type_name("N");
+  auto* seedOption = app.add_option("--seed", seed, "Seed the random numbers")
+                         ->type_name("N")
+                         ->check(whole_number::Check(0, std::numeric_limits<std::uint32_t>::max()));
   app.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
       ->type_name("WxH");
   auto* scriptOption =
@@ -102,7 +121,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
           ->type_name("FILE");
   auto* timeServerOption =
       app.add_option("--time-server", timeServer,
-                     "Fetch the internet time from this http:// or https:// address instead")
+                     "Fetch the internet time from this http:// or https:// address instead of "
+                     "the built-in server, for this run only")
           ->type_name("URL");
   app.add_option("--ads", options.ads, "Advertising provider: none or local")
       ->type_name("KIND")
@@ -144,12 +164,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     options.size = *parsed;
   }
   if (framesOption->count() > 0) {
-    options.frames = ParseFrames(frames);
-    if (!options.frames) {
-      std::cerr << config::APP_NAME << ": --frames: expected a whole number from 1 to "
-                << std::numeric_limits<std::uint64_t>::max() << ", got '" << frames << "'\n";
-      return {std::nullopt, EXIT_USAGE};
-    }
+    options.frames = whole_number::Parse<std::uint64_t>(frames, 1, MAX_FRAMES);
   }
   if (options.headless && screenshotOption->count() > 0) {
     std::cerr << config::APP_NAME
@@ -177,6 +192,10 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
   if (screenshotOption->count() > 0 && screenshot.empty()) {
     std::cerr << config::APP_NAME << ": --screenshot: the file name is empty\n";
     return {std::nullopt, EXIT_USAGE};
+  }
+  if (dataDirOption->count() == 0 && dataDir.empty()) {
+    std::cerr << config::APP_NAME << ": " << engine::Platform::NoDataPathReason() << "\n";
+    return {std::nullopt, EXIT_NO_DATA_FOLDER};
   }
   if (dataDir.empty()) {
     std::cerr << config::APP_NAME << ": --data-dir: the folder name is empty\n";

@@ -10,6 +10,8 @@
 class CommandLine {
  public:
   static constexpr int EXIT_USAGE = 2;
+  // Neither HOME, XDG_DATA_HOME nor a password database entry gives a folder for the save.
+  static constexpr int EXIT_NO_DATA_FOLDER = 1;
 
   struct Result {
     std::optional<LaunchOptions> options;  // empty: quit at once with exitCode

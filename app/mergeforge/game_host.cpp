@@ -8,6 +8,7 @@
 #include <csignal>
 #include <future>
 #include <iostream>
+#include <thread>
 
 #include "app/mergeforge/frame_pacer.h"
 #include "config/build_settings.h"
@@ -36,6 +37,7 @@
 #include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
+#include "framework/internet_time_fetch.h"
 #include "scene/capture_scene.h"
 #include "scene/game_scene.h"
 
@@ -107,7 +109,9 @@ void GameHost::BuildScene() {
 }
 
 bool GameHost::ScriptGoesOn() {
-  if (!script_) return true;
+  // The first frame runs every start handler and sets the level up; a script meets the game as a
+  // player would, after it.
+  if (!script_ || frames_ == 0) return true;
   script_->BeforeFrame();
   switch (script_->outcome()) {
     case ScriptRunner::Outcome::Running:
@@ -138,8 +142,15 @@ int GameHost::RunHeadless() {
   BuildScene();
   while (!FramesDone() && !stopRequested) {
     if (!ScriptGoesOn()) break;
+    const auto frameStart = std::chrono::steady_clock::now();
     world_->Frame(HEADLESS_FRAME_SECONDS);
     ++frames_;
+    // The fetch takes real time: while it runs, a frame lasts as long in real time as on the
+    // virtual clock, so its time-outs and its answer come at the game time they would in a window.
+    if (Kandor::InternetTimeFetch::AnyPending()) {
+      std::this_thread::sleep_until(frameStart +
+                                    std::chrono::duration<double>(HEADLESS_FRAME_SECONDS));
+    }
   }
   return script_ ? script_->ExitCode() : 0;
 }
@@ -148,8 +159,12 @@ int GameHost::RunHeadless() {
 // them ended by the script, the frame count or a screenshot when the flags ask.
 int GameHost::RunWindowed() {
   if (options_.capturePortraits) return RunPortraitStudio();
-  // The music decodes on a worker while the window, the renderer and the scene are made; first,
-  // so that the scene's clips come from a library nobody else is filling.
+  // The music is read on a worker while the window, the renderer and the scene are made; first,
+  // so that the scene's clips come from a library nobody else is filling. SDL's hints are not
+  // locked and video set-up writes them, so a worker running beside it calls into SDL only where
+  // nothing reads them: the music's worker makes no SDL call (AudioClip::DecodeAhead); the scene's
+  // opens fonts and draws glyphs (SDL_ttf), reads PNG files (SDL_image), converts surfaces and
+  // frees its error text, and nothing else.
   AudioManager::DecodeMusicAhead();
   return options_.fullscreen ? RunFullscreen() : RunInWindow();
 }

@@ -4,13 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "board/cell.h"
+#include "engine/platform/text_excerpt.h"
 
 namespace {
+
+constexpr std::size_t QUOTE_LENGTH = 60;
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -51,6 +53,11 @@ std::optional<int> ParseInteger(const std::string& word) {
   return value;
 }
 
+// An offending word as a message quotes it: its start and its size when it is long.
+std::string Quote(std::string_view word) {
+  return engine::TextExcerpt::Cut(word, QUOTE_LENGTH);
+}
+
 bool OnBoard(engine::Vector2Int cell) {
   return cell.x >= -Cell::WIDTH / 2 && cell.x <= Cell::WIDTH / 2 && cell.y >= 0 &&
          cell.y < Cell::HEIGHT;
@@ -66,8 +73,9 @@ std::string ReadCommand(const std::vector<std::string>& words, std::string_view 
     command.kind = Kind::Wait;
     if (args != 1) return "wait takes one argument, SECONDS";
     auto seconds = ParseNumber(words[1]);
-    if (!seconds || *seconds < 0) {
-      return fmt::format("wait: '{}' is not a number of seconds from 0 up", words[1]);
+    if (!seconds || *seconds < 0 || *seconds > Script::MAX_SECONDS) {
+      return fmt::format("wait: '{}' is not a number of seconds from 0 to {}", Quote(words[1]),
+                         Script::MAX_SECONDS);
     }
     command.seconds = *seconds;
     return {};
@@ -79,8 +87,9 @@ std::string ReadCommand(const std::vector<std::string>& words, std::string_view 
     command.seconds = Script::DEFAULT_WAIT_FOR_SECONDS;
     if (args == 2) {
       auto seconds = ParseNumber(words[2]);
-      if (!seconds || *seconds <= 0) {
-        return fmt::format("wait-for: '{}' is not a limit in seconds above 0", words[2]);
+      if (!seconds || *seconds <= 0 || *seconds > Script::MAX_SECONDS) {
+        return fmt::format("wait-for: '{}' is not a limit in seconds above 0 and up to {}",
+                           Quote(words[2]), Script::MAX_SECONDS);
       }
       command.seconds = *seconds;
     }
@@ -98,8 +107,8 @@ std::string ReadCommand(const std::vector<std::string>& words, std::string_view 
     auto x = ParseNumber(words[1]);
     auto y = ParseNumber(words[2]);
     if (!x || !y || *x < 0 || *x > Script::CANVAS_WIDTH || *y < 0 || *y > Script::CANVAS_HEIGHT) {
-      return fmt::format("tap-at: ({}, {}) is not a point of the 1080 x 1920 canvas", words[1],
-                         words[2]);
+      return fmt::format("tap-at: ({}, {}) is not a point of the 1080 x 1920 canvas",
+                         Quote(words[1]), Quote(words[2]));
     }
     command.point = {static_cast<float>(*x), static_cast<float>(*y)};
     return {};
@@ -110,7 +119,7 @@ std::string ReadCommand(const std::vector<std::string>& words, std::string_view 
     int cell[4];
     for (int i = 0; i < 4; ++i) {
       auto value = ParseInteger(words[i + 1]);
-      if (!value) return fmt::format("drag: '{}' is not a whole number", words[i + 1]);
+      if (!value) return fmt::format("drag: '{}' is not a whole number", Quote(words[i + 1]));
       cell[i] = *value;
     }
     command.from = {cell[0], cell[1]};
@@ -138,28 +147,42 @@ std::string ReadCommand(const std::vector<std::string>& words, std::string_view 
   return fmt::format(
       "unknown command '{}' (expected wait, wait-for, tap, tap-at, drag, screenshot, dump or "
       "quit)",
-      verb);
+      Quote(verb));
 }
 
 }  // namespace
 
 std::string Script::Where(int line) const {
-  return fmt::format("{}:{}", file.string(), line);
+  return fmt::format("{}:{}", engine::TextExcerpt::Cut(file.string()), line);
 }
 
 std::optional<Script> Script::Load(const std::filesystem::path& file, std::string& error) {
+  const std::string name = engine::TextExcerpt::Cut(file.string());
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = fmt::format("the script {} is a folder, not a file", name);
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = fmt::format("cannot read the script {}", file.string());
+    error = fmt::format("cannot read the script {}", name);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text(MAX_BYTES + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) {
-    error = fmt::format("cannot read the script {}", file.string());
+    error = fmt::format("cannot read the script {}", name);
     return std::nullopt;
   }
-  return Parse(text.str(), file, error);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > MAX_BYTES) {
+    error = fmt::format(
+        "the script {} is larger than {} bytes; a script is read whole before the "
+        "start, so it is refused",
+        name, MAX_BYTES);
+    return std::nullopt;
+  }
+  return Parse(text, file, error);
 }
 
 std::optional<Script> Script::Parse(std::string_view text, const std::filesystem::path& file,

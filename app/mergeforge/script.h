@@ -27,6 +27,12 @@ struct Script {
   static constexpr double DEFAULT_WAIT_FOR_SECONDS = 30.0;
   static constexpr float CANVAS_WIDTH = 1080.0f;
   static constexpr float CANVAS_HEIGHT = 1920.0f;
+  // A script is typed by hand: a megabyte is thousands of times a long demo, and reading stops
+  // there, so neither a huge file nor an endless device can take the memory.
+  static constexpr std::size_t MAX_BYTES = 1024 * 1024;
+  // The longest wait or wait-for limit, in seconds: an hour of game time, which a headless run
+  // still plays through in minutes.
+  static constexpr double MAX_SECONDS = 3600.0;
 
   std::filesystem::path file;
   std::vector<ScriptCommand> commands;

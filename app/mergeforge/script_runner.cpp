@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -15,7 +16,10 @@
 #include "engine/core/time.h"
 #include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
+#include "engine/platform/text_excerpt.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 using engine::Vector2;
@@ -23,6 +27,13 @@ using engine::Vector3;
 using Kind = ScriptCommand::Kind;
 
 namespace {
+
+// How much of a script line or an object name a message quotes.
+constexpr std::size_t QUOTE_LENGTH = 120;
+
+std::string Quote(const std::string& text) {
+  return engine::TextExcerpt::Cut(text, QUOTE_LENGTH);
+}
 
 Vector2 ScreenSize() {
   return {static_cast<float>(engine::Screen::width()),
@@ -35,29 +46,76 @@ double ScriptClock() {
   return engine::Time::unscaledTime();
 }
 
-// Where a tap on an object lands: the centre of a UI element's rectangle on screen, or the screen
-// point of a scene object's centre. False when it is not on screen.
-bool TapPointOf(engine::GameObject& object, Vector2& out, std::string& problem) {
-  if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && rect->canvas()) {
-    out = rect->ScreenRect().center();
-  } else {
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-      problem = "no camera shows the scene object";
-      return false;
-    }
-    Vector3 point = camera->WorldToScreenPoint(object.transform().position(), ScreenSize());
-    if (point.z <= 0) {
-      problem = "the object is behind the camera";
-      return false;
-    }
-    out = {point.x, point.y};
-  }
-  if (out.x < 0 || out.y < 0 || out.x >= ScreenSize().x || out.y >= ScreenSize().y) {
-    problem = fmt::format("its centre ({:.0f}, {:.0f}) is off the screen", out.x, out.y);
+bool OnScreen(Vector2 point, std::string& problem) {
+  if (point.x < 0 || point.y < 0 || point.x >= ScreenSize().x || point.y >= ScreenSize().y) {
+    problem = fmt::format("its centre ({:.0f}, {:.0f}) is off the screen", point.x, point.y);
     return false;
   }
   return true;
+}
+
+// The button a press on this element goes to: its own, or the nearest one it sits on.
+engine::Button* ButtonOf(engine::GameObject& object) {
+  for (engine::GameObject* o = &object; o; o = o->parent()) {
+    if (auto* button = o->GetComponent<engine::Button>()) return button;
+    if (o->GetComponent<engine::Canvas>()) break;
+  }
+  return nullptr;
+}
+
+bool IsWithin(const engine::GameObject* inner, const engine::GameObject& outer) {
+  for (; inner; inner = inner->parent()) {
+    if (inner == &outer) return true;
+  }
+  return false;
+}
+
+// Whether a press at the centre of a UI element reaches it now. A popup still growing from scale
+// zero has no size yet, and one under another or not yet interactable would swallow the press.
+bool UiTakesPress(engine::GameObject& object, const engine::Rect& area, std::string& problem) {
+  if (!(area.width > 0 && area.height > 0)) {
+    problem = "it has no size on screen";
+    return false;
+  }
+  if (!OnScreen(area.center(), problem)) return false;
+  engine::Button* button = ButtonOf(object);
+  if (button) {
+    if (!button->interactable) {
+      problem = "its button is not interactable";
+      return false;
+    }
+  }
+  const std::vector<engine::GameObject*> hits = engine::EventSystem::RaycastAll(area.center());
+  const bool reached = button ? engine::EventSystem::ButtonAt(area.center()) == button
+                              : !hits.empty() && IsWithin(hits.front(), object);
+  if (!reached) {
+    problem = hits.empty()
+                  ? "a press at its centre meets nothing"
+                  : fmt::format("a press at its centre goes to '{}'", hits.front()->name());
+  }
+  return reached;
+}
+
+// Where a tap on an object lands: the centre of a UI element's rectangle on screen, or the screen
+// point of a scene object's centre. False, with the reason, while a press there would miss it.
+bool TapPointOf(engine::GameObject& object, Vector2& out, std::string& problem) {
+  if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && rect->canvas()) {
+    const engine::Rect area = rect->ScreenRect();
+    out = area.center();
+    return UiTakesPress(object, area, problem);
+  }
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) {
+    problem = "no camera shows the scene object";
+    return false;
+  }
+  Vector3 point = camera->WorldToScreenPoint(object.transform().position(), ScreenSize());
+  if (point.z <= 0) {
+    problem = "the object is behind the camera";
+    return false;
+  }
+  out = {point.x, point.y};
+  return OnScreen(out, problem);
 }
 
 }  // namespace
@@ -92,11 +150,13 @@ void ScriptRunner::BeforeFrame() {
 void ScriptRunner::Next() {
   ++index_;
   stepsDone_ = 0;
+  tapPhase_ = TapPhase::Aiming;
   if (index_ >= script_.commands.size()) outcome_ = Outcome::Ended;
 }
 
 void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
-  failure_ = fmt::format("{}: {}: {}", script_.Where(command.line), command.text, problem);
+  failure_ = fmt::format("{}: {}: {}", script_.Where(command.line),
+                         engine::TextExcerpt::Cut(command.text, QUOTE_LENGTH), problem);
   std::cerr << config::APP_NAME << ": " << failure_ << "\n";
   engine::Log::Error("script failed at {}", failure_);
   outcome_ = Outcome::Failed;
@@ -114,7 +174,7 @@ bool ScriptRunner::Step(const ScriptCommand& command) {
       if (SceneLookup::FindActive(command.name)) return true;
       if (ScriptClock() - startedAt_ >= command.seconds) {
         Fail(command,
-             fmt::format("'{}' was not active within {} s", command.name, command.seconds));
+             fmt::format("'{}' was not active within {} s", Quote(command.name), command.seconds));
       }
       return false;
     case Kind::Tap:
@@ -146,34 +206,43 @@ bool ScriptRunner::Step(const ScriptCommand& command) {
 }
 
 bool ScriptRunner::StepTap(const ScriptCommand& command) {
-  if (stepsDone_ == 0) {
-    if (command.kind == Kind::TapAt) {
-      tapPoint_ = engine::Canvas::DefaultFit().TopLeftReferenceToScreen(command.point);
-    } else {
-      engine::GameObject* object = SceneLookup::FindActive(command.name);
-      if (!object) {
-        Fail(command, SceneLookup::Find(command.name)
-                          ? fmt::format("'{}' is not active", command.name)
-                          : fmt::format("there is no object named '{}'", command.name));
+  switch (tapPhase_) {
+    case TapPhase::Aiming:
+      // Counted as a step, so that the wait for a press to reach the element runs from the first.
+      ++stepsDone_;
+      if (command.kind == Kind::TapAt) {
+        tapPoint_ = engine::Canvas::DefaultFit().TopLeftReferenceToScreen(command.point);
+      } else if (!AimAt(command)) {
         return false;
       }
-      std::string problem;
-      if (!TapPointOf(*object, tapPoint_, problem)) {
-        Fail(command, fmt::format("'{}' cannot be tapped: {}", command.name, problem));
-        return false;
-      }
-    }
-    engine::Input::InjectMove(tapPoint_);
-    engine::Input::InjectDown(tapPoint_);
-    ++stepsDone_;
-    return false;
-  }
-  if (stepsDone_ == 1) {
-    engine::Input::InjectUp(tapPoint_);
-    ++stepsDone_;
-    return false;
+      engine::Input::InjectMove(tapPoint_);
+      engine::Input::InjectDown(tapPoint_);
+      tapPhase_ = TapPhase::Down;
+      return false;
+    case TapPhase::Down:
+      engine::Input::InjectUp(tapPoint_);
+      tapPhase_ = TapPhase::Up;
+      return false;
+    case TapPhase::Up:
+      break;
   }
   return true;
+}
+
+bool ScriptRunner::AimAt(const ScriptCommand& command) {
+  engine::GameObject* object = SceneLookup::FindActive(command.name);
+  if (!object) {
+    Fail(command, SceneLookup::Find(command.name)
+                      ? fmt::format("'{}' is not active", Quote(command.name))
+                      : fmt::format("there is no object named '{}'", Quote(command.name)));
+    return false;
+  }
+  std::string problem;
+  if (TapPointOf(*object, tapPoint_, problem)) return true;
+  if (ScriptClock() - startedAt_ >= TAP_READY_SECONDS) {
+    Fail(command, fmt::format("'{}' cannot be tapped: {}", Quote(command.name), problem));
+  }
+  return false;
 }
 
 bool ScriptRunner::StepDrag(const ScriptCommand& command) {
@@ -207,6 +276,6 @@ bool ScriptRunner::WantsPicture() const {
 void ScriptRunner::TakePicture(const engine::Image& picture) {
   const ScriptCommand& command = script_.commands[index_];
   pictureWritten_ = engine::SdlPng::Write(command.name, picture);
-  if (pictureWritten_) engine::Log::Info("screenshot written to {}", command.name);
+  if (pictureWritten_) engine::Log::Info("screenshot written to {}", Quote(command.name));
   pictureTaken_ = true;
 }

@@ -19,6 +19,8 @@ class ScriptRunner {
   static constexpr float GRAB_SHIFT = Grabber::POINTER_SHIFT;
   // Pointer moves between the press and the release of a drag.
   static constexpr int DRAG_MOVES = 5;
+  // How long a tap waits for its element to take a press (a popup growing in, a button enabled).
+  static constexpr double TAP_READY_SECONDS = 2.0;
 
   enum class Outcome { Running, Ended, Quit, Failed };
 
@@ -45,6 +47,9 @@ class ScriptRunner {
   bool Step(const ScriptCommand& command);
   bool StepTap(const ScriptCommand& command);
   bool StepDrag(const ScriptCommand& command);
+  // Puts tapPoint_ on the named element once a press there reaches it; fails the script when the
+  // element is gone or stays out of reach too long.
+  bool AimAt(const ScriptCommand& command);
   void Fail(const ScriptCommand& command, const std::string& problem);
   void Next();
 
@@ -52,6 +57,8 @@ class ScriptRunner {
   std::size_t index_ = 0;
   int stepsDone_ = 0;  // frames the current command has already queued
   double startedAt_ = 0;
+  enum class TapPhase { Aiming, Down, Up };
+  TapPhase tapPhase_ = TapPhase::Aiming;
   engine::Vector2 tapPoint_{0, 0};
   bool pictureWanted_ = false;
   bool pictureTaken_ = false;

@@ -1,13 +1,12 @@
 #include "app/mergeforge/state_dump.h"
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "app/mergeforge/scene_lookup.h"
 #include "battle/monster.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/file_writer.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -74,11 +73,7 @@ nlohmann::ordered_json StateDump::Capture() {
 
 bool StateDump::Write(const std::filesystem::path& file, std::string& error) {
   const std::string text = Capture().dump(2) + "\n";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  if (!out) {
-    error = fmt::format("cannot write the state to {}", file.string());
-    return false;
-  }
-  return true;
+  // The writer checks every write, the sync and the close: a full disk or device is a failure.
+  error = engine::FileWriter::Write(file, text);
+  return error.empty();
 }

@@ -52,27 +52,53 @@ AudioClipPtr AudioClip::FromSamples(std::string name, const std::vector<std::int
   return FromWav(std::move(name), EncodeWav(samples, sampleRate));
 }
 
-// Reads only the clip's own data and the mixer's opened format, so it may run on a worker.
-Mix_Chunk* AudioClip::Decode(std::string& error) const {
-  Mix_Chunk* chunk = nullptr;
-  if (!path_.empty()) {
-    chunk = Mix_LoadWAV(path_.string().c_str());
-  } else if (!bytes_.empty()) {
-    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
-  }
-  // SDL keeps its error text per thread: taken here, logged by whoever collects the chunk.
-  if (!chunk) {
-    error = Mix_GetError();
-    return nullptr;
-  }
-  // The mixer converts into a buffer sized for its worst case, several times the samples (22 MB
-  // for the half-minute tune), and keeps all of it; only the samples are kept here.
-  if (chunk->allocated) {
+namespace {
+
+// The mixer converts into a buffer sized for its worst case, several times the samples (22 MB for
+// the half-minute tune), and keeps all of it; only the samples are kept here.
+Mix_Chunk* Fitted(Mix_Chunk* chunk) {
+  if (chunk && chunk->allocated) {
     if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) {
       chunk->abuf = static_cast<Uint8*>(fitted);
     }
   }
   return chunk;
+}
+
+Mix_Chunk* FromMemory(std::span<const std::uint8_t> image) {
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1);
+}
+
+}  // namespace
+
+Mix_Chunk* AudioClip::Decode(std::string& error) const {
+  Mix_Chunk* chunk = nullptr;
+  if (!path_.empty()) {
+    chunk = Mix_LoadWAV(path_.string().c_str());
+  } else if (!bytes_.empty()) {
+    chunk = FromMemory(bytes_);
+  }
+  if (!chunk) error = Mix_GetError();
+  return Fitted(chunk);
+}
+
+Mix_Chunk* AudioClip::ChunkOf(std::vector<std::uint8_t> file, const WavPcm& pcm,
+                              std::string& error) const {
+  const std::span<const std::uint8_t> image = path_.empty() ? std::span(bytes_) : std::span(file);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  if (pcm.Is16BitPcm() && format == AUDIO_S16LSB && pcm.sampleRate == frequency &&
+      pcm.channels == channels && pcm.dataSize > 0) {
+    // The mixer plays these bytes as they are and never frees them: they stay with the clip.
+    Uint8* samples = const_cast<Uint8*>(image.data()) + pcm.dataOffset;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(pcm.dataSize));
+    if (chunk && !path_.empty()) samples_ = std::move(file);
+    if (chunk) return chunk;
+  }
+  Mix_Chunk* chunk = image.empty() ? nullptr : FromMemory(image);
+  if (!chunk) error = image.empty() ? "the file cannot be read" : Mix_GetError();
+  return Fitted(chunk);
 }
 
 void AudioClip::Collect(Mix_Chunk* chunk, const std::string& error) const {
@@ -88,7 +114,9 @@ void AudioClip::Collect(Mix_Chunk* chunk, const std::string& error) const {
 
 Mix_Chunk* AudioClip::Chunk() const {
   if (decoding_.valid()) {
-    Collect(decoding_.get(), decodeError_);
+    ReadAhead read = decoding_.get();
+    std::string error;
+    Collect(ChunkOf(std::move(read.file), read.pcm, error), error);
     return chunk_;
   }
   if (chunk_ || failed_ || !SoundManager::IsOpen()) return chunk_;
@@ -101,21 +129,23 @@ void AudioClip::DecodeAhead() const {
   if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsOpen()) return;
   // Listed at once, so that closing the mixer waits for the worker before it frees anything.
   Decoded().insert(this);
+  // Plain file reading and parsing, no SDL: see the header.
   decoding_ = std::async(std::launch::async, [this] {
-    Mix_Chunk* chunk = Decode(decodeError_);
-    // SDL keeps an error text per thread and frees it only when asked; this worker ends here.
-    SDL_TLSCleanup();
-    return chunk;
+    ReadAhead read;
+    if (!path_.empty()) read.file = WavPcm::ReadFile(path_);
+    read.pcm = WavPcm::Parse(path_.empty() ? std::span(bytes_) : std::span(read.file));
+    return read;
   });
 }
 
 void AudioClip::Release() const {
-  // A decode still running is waited for: its chunk belongs to the mixer that is closing.
-  if (decoding_.valid()) chunk_ = decoding_.get();
+  // A read still running is waited for (it uses the clip) and dropped: the next device may want
+  // another format.
+  if (decoding_.valid()) decoding_.get();
   Decoded().erase(this);
-  if (!chunk_) return;
-  Mix_FreeChunk(chunk_);
+  if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
+  samples_ = {};
 }
 
 // Called by SoundManager::Shutdown before the mixer closes.

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/audio/wav_pcm.h"
 
 struct Mix_Chunk;
 
@@ -35,9 +38,11 @@ class AudioClip {
   const std::filesystem::path& path() const { return path_; }
   // The decoded chunk, or null while no device is open or the data cannot be decoded.
   Mix_Chunk* Chunk() const;
-  // Starts decoding on a worker thread while a device is open, so that a long clip (the music) is
-  // ready by the time it first plays instead of holding up that frame; Chunk() waits for the
-  // worker only if it has not finished by then.
+  // Starts reading the clip on a worker thread while a device is open, so that a long clip (the
+  // music) is ready by the time it first plays instead of holding up that frame; Chunk() waits for
+  // the worker only if it has not finished by then, and makes the chunk on the calling thread.
+  // The worker makes no SDL call at all: SDL 2.26 does not lock its hint list, which its WAV
+  // loader reads while the main thread's video and window set-up adds to it.
   void DecodeAhead() const;
   // Drops the decoded chunk (the mixer is closing; its format may change on the next open).
   void Release() const;
@@ -45,6 +50,9 @@ class AudioClip {
  private:
   AudioClip(std::string name, std::filesystem::path path, std::vector<std::uint8_t> bytes);
   Mix_Chunk* Decode(std::string& error) const;
+  // Main thread: the chunk of what a worker read. Samples already in the mixer's format are played
+  // from the clip's own memory; any others SDL converts here.
+  Mix_Chunk* ChunkOf(std::vector<std::uint8_t> file, const WavPcm& pcm, std::string& error) const;
   // Takes a finished decode as the clip's chunk, or marks the clip failed and logs why.
   void Collect(Mix_Chunk* chunk, const std::string& error) const;
 
@@ -52,9 +60,15 @@ class AudioClip {
   std::filesystem::path path_;
   std::vector<std::uint8_t> bytes_;  // an in-memory WAV image, when there is no path
   mutable Mix_Chunk* chunk_ = nullptr;
-  mutable std::future<Mix_Chunk*> decoding_;  // a decode running ahead on a worker
-  mutable std::string decodeError_;           // written by that worker only
-  mutable bool failed_ = false;               // a decode failed once: not retried or logged again
+  // A file read ahead on a worker: its bytes (none for an in-memory image) and where its samples
+  // are.
+  struct ReadAhead {
+    std::vector<std::uint8_t> file;
+    WavPcm pcm;
+  };
+  mutable std::future<ReadAhead> decoding_;
+  mutable std::vector<std::uint8_t> samples_;  // the file a chunk of ours plays from, when it does
+  mutable bool failed_ = false;                // a decode failed once: not retried or logged again
 };
 
 // The bytes of a 16-bit mono PCM WAV file holding these samples.

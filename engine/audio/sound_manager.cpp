@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/audio/alsa_quiet.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ bool SoundManager::Init() {
   State& s = S();
   if (s.triedInit) return s.open;
   s.triedInit = true;
+  QuietAlsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Log::Warning("No sound device ({}): the game is silent", SDL_GetError());

@@ -1,11 +1,11 @@
 #include "engine/image/sdl_png.h"
 
 #include <cstring>
-#include <system_error>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "engine/platform/file_writer.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -41,54 +41,19 @@ int CloseStream(SDL_RWops* stream) {
   return 0;
 }
 
-}  // namespace
-
-bool SdlPng::Write(const std::filesystem::path& file, const Image& image) {
-  if (image.Empty()) {
-    Log::Error("png: nothing to write to {}", file.string());
-    return false;
-  }
-  // SDL_PIXELFORMAT_RGBA32 names the byte order R, G, B, A whatever the machine's endianness.
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Data()), image.Width(),
-                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::Error("png: cannot wrap the picture for {}: {}", file.string(), SDL_GetError());
-    return false;
-  }
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  bool written = IMG_SavePNG(surface, temp.string().c_str()) == 0;
-  SDL_FreeSurface(surface);
-  if (!written) {
-    Log::Error("png: cannot write {}: {}", file.string(), IMG_GetError());
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    Log::Error("png: cannot replace {}: {}", file.string(), ec.message());
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+// SDL_PIXELFORMAT_RGBA32 names the byte order R, G, B, A whatever the machine's endianness.
+SDL_Surface* WrapImage(const Image& image) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Data()), image.Width(),
+                                            image.Height(), 32, image.Pitch(),
+                                            SDL_PIXELFORMAT_RGBA32);
 }
 
-std::vector<std::byte> SdlPng::Encode(const Image& image) {
+// The PNG bytes of the surface; empty (logged) when it cannot be encoded.
+std::vector<std::byte> EncodeSurface(SDL_Surface* surface) {
   std::vector<std::byte> bytes;
-  if (image.Empty()) {
-    Log::Error("png: nothing to encode");
-    return bytes;
-  }
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Data()), image.Width(),
-                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
-  SDL_RWops* stream = surface ? SDL_AllocRW() : nullptr;
+  SDL_RWops* stream = SDL_AllocRW();
   if (!stream) {
     Log::Error("png: cannot prepare the encoding: {}", SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
     return bytes;
   }
   stream->type = SDL_RWOPS_UNKNOWN;
@@ -98,12 +63,48 @@ std::vector<std::byte> SdlPng::Encode(const Image& image) {
   stream->size = UnknownSize;
   stream->read = ReadNothing;
   stream->close = CloseStream;
-  bool encoded = IMG_SavePNG_RW(surface, stream, 1) == 0;
-  SDL_FreeSurface(surface);
-  if (!encoded) {
+  if (IMG_SavePNG_RW(surface, stream, 1) != 0) {
     Log::Error("png: cannot encode the picture: {}", IMG_GetError());
     bytes.clear();
   }
+  return bytes;
+}
+
+}  // namespace
+
+bool SdlPng::Write(const std::filesystem::path& file, const Image& image) {
+  if (image.Empty()) {
+    Log::Error("png: nothing to write to {}", file.string());
+    return false;
+  }
+  SDL_Surface* surface = WrapImage(image);
+  if (!surface) {
+    Log::Error("png: cannot wrap the picture for {}: {}", file.string(), SDL_GetError());
+    return false;
+  }
+  std::vector<std::byte> png = EncodeSurface(surface);
+  SDL_FreeSurface(surface);
+  if (png.empty()) return false;
+  std::string error = FileWriter::Write(file, png);
+  if (!error.empty()) {
+    Log::Error("png: {}", error);
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::byte> SdlPng::Encode(const Image& image) {
+  if (image.Empty()) {
+    Log::Error("png: nothing to encode");
+    return {};
+  }
+  SDL_Surface* surface = WrapImage(image);
+  if (!surface) {
+    Log::Error("png: cannot wrap the picture: {}", SDL_GetError());
+    return {};
+  }
+  std::vector<std::byte> bytes = EncodeSurface(surface);
+  SDL_FreeSurface(surface);
   return bytes;
 }
 

@@ -12,7 +12,7 @@ namespace engine {
 
 class SdlPng {
  public:
-  // Writes the picture through a temporary file beside it; logs and returns false when it cannot.
+  // Writes the picture through FileWriter; logs and returns false when it cannot.
   static bool Write(const std::filesystem::path& file, const Image& image);
   // The bytes of a PNG file of the picture, for a caller that writes them itself; empty (logged)
   // when it cannot be encoded.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t LOG_FILE_BYTES = 1024 * 1024;
 constexpr std::size_t LOG_FILE_COUNT = 3;
+// The most an entry may hold: the rotation can only split a file between entries.
+constexpr std::size_t MAX_ENTRY_BYTES = 2000;
 
 struct LogState {
   std::mutex mutex;
@@ -47,6 +49,32 @@ spdlog::logger& Logger(LogState& s) {
 
 }  // namespace
 
+std::string Log::OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(std::min(text.size(), MAX_ENTRY_BYTES) + 16);
+  for (char c : text.substr(0, MAX_ENTRY_BYTES * 2)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (byte < 0x20 && c != '\t') {
+      line += fmt::format("\\x{:02x}", byte);
+    } else {
+      line += c;
+    }
+  }
+  if (line.size() <= MAX_ENTRY_BYTES && text.size() <= MAX_ENTRY_BYTES * 2) return line;
+  std::size_t end = std::min(line.size(), MAX_ENTRY_BYTES);
+  // Never half a UTF-8 character: continuation bytes are 10xxxxxx.
+  while (end > 0 && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  line.resize(end);
+  line += fmt::format("... (entry cut, {} bytes in all)", text.size());
+  return line;
+}
+
 void Log::OpenFile(const std::filesystem::path& dataDir, const std::string& fileName) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
@@ -76,7 +104,8 @@ void Log::SetConsole(bool enabled) {
   Rebuild(s);
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view raw) {
+  const std::string text = OneLine(raw);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   spdlog::logger& logger = Logger(s);

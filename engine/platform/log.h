@@ -21,7 +21,10 @@ class Log {
   // Turns the console sink off (tools that print their own output to stdout use it).
   static void SetConsole(bool enabled);
 
+  // Every entry is one line of a readable length: line breaks and other control characters are
+  // escaped ("\n"), and a text beyond a couple of thousand bytes is cut and marked as cut.
   static void Write(LogLevel level, std::string_view text);
+  static std::string OneLine(std::string_view text);
 
   template <typename... A>
   static void Info(fmt::format_string<A...> f, A&&... args) {

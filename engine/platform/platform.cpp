@@ -1,5 +1,8 @@
 #include "engine/platform/platform.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "config/build_settings.h"
+#include "engine/platform/file_writer.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -61,17 +65,48 @@ std::string Platform::AppVersion() {
   return config::APP_VERSION;
 }
 
-std::filesystem::path Platform::DefaultDataPath(const std::string& appName) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::filesystem::path(xdg) / appName;
+std::filesystem::path Platform::HomeFolder() {
   const char* home = std::getenv("HOME");
-  std::filesystem::path base = (home && *home) ? std::filesystem::path(home) : ".";
-  return base / ".local" / "share" / appName;
+  if (home && *home) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && *found->pw_dir) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+std::filesystem::path Platform::DefaultDataPath(const std::string& appName) {
+  // The base-directory rules: a relative XDG_DATA_HOME is invalid and ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / appName;
+  }
+  std::filesystem::path home = HomeFolder();
+  if (home.empty()) return {};
+  return home / ".local" / "share" / appName;
+}
+
+std::string Platform::NoDataPathReason() {
+  return "no data folder: neither HOME nor an absolute XDG_DATA_HOME is set and the user has no "
+         "home folder in the password database; give one with --data-dir DIR";
 }
 
 const std::filesystem::path& Platform::DataPath() {
   PlatformState& s = State();
-  if (s.dataPath.empty()) SetDataPath(DefaultDataPath(config::APP_NAME));
+  if (s.dataPath.empty()) {
+    std::filesystem::path path = DefaultDataPath(config::APP_NAME);
+    if (path.empty()) {
+      // The programs refuse before they get here; a library caller gets a folder of its own
+      // instead of the current one.
+      Log::Error("{}", NoDataPathReason());
+      path = std::filesystem::temp_directory_path() / config::APP_NAME;
+    }
+    SetDataPath(std::move(path));
+  }
   return s.dataPath;
 }
 
@@ -101,28 +136,9 @@ void Platform::OnDataPathChange(std::function<void()> closeFiles) {
 }
 
 bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      Log::Error("cannot write {}", temp.string());
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    Log::Error("cannot replace {}: {}", file.string(), ec.message());
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string error = FileWriter::Write(file, bytes);
+  if (!error.empty()) Log::Error("{}", error);
+  return error.empty();
 }
 
 void Platform::Vibrate() {

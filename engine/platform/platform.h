@@ -18,8 +18,12 @@ class Platform {
   // The app version text, from the CMake project version.
   static std::string AppVersion();
 
-  // $XDG_DATA_HOME/<appName>, or ~/.local/share/<appName> when XDG_DATA_HOME is unset or empty.
+  // $HOME, else the home folder of the user's password database entry; empty when neither exists.
+  static std::filesystem::path HomeFolder();
+  // $XDG_DATA_HOME/<appName> when that is an absolute path, else <home>/.local/share/<appName>;
+  // empty when there is no home folder either (the programs then refuse, NoDataPathReason()).
   static std::filesystem::path DefaultDataPath(const std::string& appName);
+  static std::string NoDataPathReason();
   static const std::filesystem::path& DataPath();
   // Creates the folder; what was kept open in an earlier folder is closed first.
   static void SetDataPath(std::filesystem::path path);
@@ -31,8 +35,7 @@ class Platform {
   // called before the folder changes, to close them.
   static void OnDataPathChange(std::function<void()> closeFiles);
 
-  // Writes the whole file through a temporary beside it and a rename, so a reader never sees half.
-  // Returns false (and logs why) when it could not.
+  // Writes the whole file through FileWriter; returns false (and logs why) when it could not.
   static bool WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes);
 
   // Desktop has no motor: the request is written to the log.

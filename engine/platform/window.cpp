@@ -29,10 +29,31 @@ std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
   return nullptr;
 }
 
+// True when SDL ended up on a driver nobody sees although none was asked for: SDL falls back to
+// its offscreen driver when no display answers, and a game nobody sees would run for ever.
+bool UnseenWithoutAsking() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
 }  // namespace
+
+std::string Window::NoDisplayMessage() {
+  return "no display: no window can be shown (DISPLAY and WAYLAND_DISPLAY name none that "
+         "answers); set SDL_VIDEODRIVER=offscreen to draw without one";
+}
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video cannot start", error);
+  if (UnseenWithoutAsking()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Log::Error("window: {}", NoDisplayMessage());
+    if (error) *error = NoDisplayMessage();
+    return nullptr;
+  }
   RequestContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;

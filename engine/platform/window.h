@@ -25,8 +25,11 @@ struct WindowOptions {
 class Window {
  public:
   // Opens the window and makes its context current. On failure logs why, fills error (when given)
-  // and returns nullptr; SDL is left shut down.
+  // and returns nullptr; SDL is left shut down. SDL's invisible drivers (offscreen, dummy) are
+  // used only when SDL_VIDEODRIVER asks for them: without a display it fails with
+  // NoDisplayMessage().
   static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+  static std::string NoDisplayMessage();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

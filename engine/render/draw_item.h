@@ -13,8 +13,8 @@ struct DrawItem {
   Matrix4x4 model{1.0f};
   Color color;
   bool castsShadow = true;
-  // Stays the same for one object from frame to frame (its renderer's address will do); the
-  // shadow pass may share the casters out between frames by it.
+  // Stays the same for one object from frame to frame and from run to run (its renderer's
+  // creation number); the shadow pass may share the casters out between frames by it.
   std::uintptr_t key = 0;
 };
 

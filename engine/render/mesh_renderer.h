@@ -2,6 +2,9 @@
 // only reads it; colour tweens drive it through ColorTarget.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "engine/core/color_target.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -20,8 +23,19 @@ class MeshRenderer : public Component, public ColorTarget {
   // under it): the shadow pass skips them.
   bool castShadows = true;
 
+  // Numbered in creation order: a run that builds the same scene shares the shadow casters out
+  // between frames the same way, where an address would change from run to run and with it the
+  // picture of a --fixed-clock run.
+  std::uint64_t drawKey = NextDrawKey();
+
   Color GetColor() const override { return color; }
   void SetColor(const Color& value) override { color = value; }
+
+ private:
+  static std::uint64_t NextDrawKey() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+  }
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ std::vector<DrawItem> SceneRenderer::Collect() {
     if (!renderer->mesh) continue;
     items.push_back({renderer->mesh.get(), renderer->transform().localToWorldMatrix(),
                      renderer->color, renderer->castShadows,
-                     reinterpret_cast<std::uintptr_t>(renderer)});
+                     static_cast<std::uintptr_t>(renderer->drawKey)});
   }
   return items;
 }

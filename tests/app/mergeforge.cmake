@@ -8,5 +8,5 @@ set_tests_properties(mergeforge_headless_smoke PROPERTIES TIMEOUT 120)
 # offline-earnings scenarios meet a real HTTP time server on loopback.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 mf_add_process_tests(mergeforge_process_tests FOLDER "${CMAKE_CURRENT_LIST_DIR}/mergeforge"
-                     EXE mergeforge EXE_MACRO MERGEFORGE_EXE DEPS scene PkgConfig::HTTPLIB
+                     EXE mergeforge EXE_MACRO MERGEFORGE_EXE DEPS scene PkgConfig::HTTPLIB OpenSSL::SSL
                      ENVIRONMENT "SDL_VIDEODRIVER=offscreen")

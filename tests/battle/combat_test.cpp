@@ -124,6 +124,19 @@ TEST_F(CombatTest, FuryAddsDrawsFrom25To40AndAsksForTheSkillAt100) {
   EXPECT_EQ(highest, 40);
 }
 
+// Full fury is 100 or more: draws that land on 100 exactly cast the skill at that attack.
+TEST_F(CombatTest, FuryOfExactlyOneHundredAsksForTheSkill) {
+  Monster* hero = Spawn({MonsterType::Melee, 0, false, {0, 0, 0}});
+  engine::Random::Seed(SeedDrawing({30, 30, 40}));
+  journal.clear();
+  hero->OnAttack();
+  hero->OnAttack();
+  EXPECT_EQ(Count("Skill"), 0);
+  hero->OnAttack();
+  EXPECT_EQ(hero->Fury(), 100);
+  EXPECT_EQ(Count("Skill"), 1);
+}
+
 TEST_F(CombatTest, DamageLowersHpAndTheShownBar) {
   struct Case {
     std::int32_t before, hit;

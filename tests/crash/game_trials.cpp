@@ -61,7 +61,9 @@ std::string MakeScript(unsigned seed) {
   return script + "quit\n";
 }
 
-// The profile a trial starts from: past the tutorial, with coins for every purchase.
+// The profile a trial starts from: past the tutorial, with coins for every purchase, and a hero of
+// the highest level of each kind, so that no merge opens the new-hero popup over the buy buttons
+// (a tap there would meet the popup and fail the run).
 void PlantProfile(const fs::path& data) {
   fs::remove_all(data);
   engine::Platform::SetDataPath(data);
@@ -70,7 +72,9 @@ void PlantProfile(const fs::path& data) {
   UserData start;
   start.level = 1;
   start.coin = 1'000'000'000;
-  start.units = {{MonsterType::Melee, 0, {0, 3}}};
+  start.units = {{MonsterType::Melee, 0, {0, 3}},
+                 {MonsterType::Melee, 13, {-2, 0}},
+                 {MonsterType::Ranged, 13, {2, 0}}};
   start.Save();
   engine::Platform::SetDataPath(data.parent_path());
 }
@@ -163,8 +167,11 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
     if (!lastAck && fs::exists(lastDump)) lastAck = std::chrono::steady_clock::now() - started;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  if (!pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !firstAck) {
-    std::fprintf(stderr, "game trials: the reference run did not play to its end\n");
+  if (!pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !firstAck || !lastAck) {
+    std::fprintf(stderr,
+                 "game trials: the reference run did not play and acknowledge its %d steps "
+                 "(status %d)\n",
+                 STEPS, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return -1;
   }
   const auto length = lastAck.value_or(std::chrono::steady_clock::now() - started);
@@ -180,6 +187,23 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
     std::optional<Army> s = ReadDump(reference / fmt::format("ack-{:03}.json", i));
     if (!s) break;
     states.push_back(*s);
+  }
+  // Trials against a run that never saved would find the planted profile every time and call it
+  // kept: the reference must have stored what its last step shows, and it must differ from the
+  // start.
+  {
+    std::string problem;
+    const std::optional<Army> saved = ReadStore(reference / "data", problem);
+    if (states.size() != STEPS + 1 || !saved || *saved != states.back() ||
+        states.back() == states.front()) {
+      std::fprintf(stderr,
+                   "game trials: the reference run did not save its steps (%zu dumps; %s)\n",
+                   states.size() - 1,
+                   !saved ? problem.c_str()
+                          : (*saved == states.front() ? "the store holds the planted profile"
+                                                      : "the store differs from the last dump"));
+      return -1;
+    }
   }
 
   std::mt19937 random(seed);
@@ -234,9 +258,14 @@ int GameTrials::Run(const std::string& game, const fs::path& dir, int trials, un
       std::fprintf(stderr, "game trial %d: %s\n", t + 1, problem.c_str());
     }
   }
+  const double share = trials > 0 ? static_cast<double>(midway) / trials : 0.0;
   std::printf(
       "game crash trials: %d run, %d lost, %d killed between the first and the last of the "
-      "%zu steps\n",
-      trials, lost, midway, states.size() - 1);
+      "%zu steps (%.0f %% of the kills; at least %.0f %% needed)\n",
+      trials, lost, midway, states.size() - 1, share * 100, MIN_LANDED_SHARE * 100);
+  if (lost == 0 && share < MIN_LANDED_SHARE) {
+    std::fprintf(stderr, "game trials: too few kills landed among the saves to prove anything\n");
+    return -1;
+  }
   return lost;
 }

@@ -17,6 +17,10 @@ struct MeshCase {
   Vector3 boundsMax;
 };
 
+void PrintTo(const MeshCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StockMeshTest : public testing::TestWithParam<MeshCase> {};
 
 // Every triangle must face the way its vertex normals say, or back-face culling removes the

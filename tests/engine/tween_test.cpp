@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/color_target.h"
@@ -36,8 +38,22 @@ struct EaseCase {
   float expected;  // x at that time
 };
 
+std::string EaseName(Ease ease) {
+  switch (ease) {
+    case Ease::Linear:
+      return "Linear";
+    case Ease::OutQuad:
+      return "OutQuad";
+    case Ease::InQuad:
+      return "InQuad";
+    case Ease::OutQuart:
+      return "OutQuart";
+  }
+  return "Ease" + std::to_string(static_cast<int>(ease));
+}
+
 void PrintTo(const EaseCase& c, std::ostream* os) {
-  *os << "ease " << static_cast<int>(c.ease) << " at " << c.at;
+  *os << EaseName(c.ease) << " at " << c.at << " s";
 }
 
 class EaseValues : public TweenTest, public ::testing::WithParamInterface<EaseCase> {};
@@ -55,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::OutQuad, 0.25f, 4.375f}, EaseCase{Ease::OutQuad, 0.5f, 7.5f},
                       EaseCase{Ease::InQuad, 0.5f, 2.5f}, EaseCase{Ease::InQuad, 0.75f, 5.625f},
                       EaseCase{Ease::OutQuart, 0.5f, 9.375f},
-                      EaseCase{Ease::OutQuart, 1.0f, 10.0f}));
+                      EaseCase{Ease::OutQuart, 1.0f, 10.0f}),
+    [](const auto& info) {
+      return EaseName(info.param.ease) + "At" + std::to_string(std::lround(info.param.at * 100)) +
+             "Hundredths";
+    });
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndDelayReadsTheStartLate) {
   Tween t = Tween::LocalMoveY(go->transform(), 4.0f, 1.0f).SetDelay(0.5f);

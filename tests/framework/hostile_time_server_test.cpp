@@ -86,7 +86,9 @@ TEST(HostileTimeServerTest, AServerThatStallsIsLeftByTheTimeOutWhileFramesRun) {
     EXPECT_GT(played.framesWhileWaiting, 100);
     EXPECT_TRUE(Utils::internetTimeResult.IsMinValue());
     EXPECT_TRUE(log.Contains("GetTimeFromInternet failed")) << "the give-up must be logged";
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    // A warning, not an error: playing offline is normal.
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <future>
 #include <string>
 #include <thread>
@@ -116,6 +118,22 @@ TEST(DateTimeTest, WritesTheCalendarDateAndTimeOfItsTicks) {
   EXPECT_EQ(time.ToString(), "2000-02-29 23:59:59");
 }
 
+// Japan is nine hours east of Greenwich all year: its local time is ahead of the universal time.
+// (A flipped sign would put a returning player nine hours further from the last login.)
+TEST(DateTimeTest, LocalTimeEastOfGreenwichIsAheadOfUniversalTime) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  ::setenv("TZ", "JST-9", 1);
+  ::tzset();
+  const DateTime local = Utc(2024, 3, 5, 14, 7, 9).ToLocalTime();
+  const DateTime nearMidnight = Utc(2024, 12, 31, 20, 30, 0).ToLocalTime();
+  before ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(local.kind, DateTimeKind::Local);
+  EXPECT_EQ(local.ToString(), "2024-03-05 23:07:09");
+  EXPECT_EQ(nearMidnight.ToString(), "2025-01-01 05:30:00");
+}
+
 TEST(InternetTimeFetchTest, ReadsTheDateHeaderOfARealResponse) {
   const FetchCase cases[] = {
       {"good date", 200, {{"Date", GOOD_DATE}}, nullptr},
@@ -187,7 +205,8 @@ void ServeCase(LoopbackServer& server, const FetchCase& c) {
   server.Serve();
 }
 
-TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneErrorLine) {
+// A failed fetch is one warning, not an error: playing offline is normal.
+TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneWarningLine) {
   const FetchCase cases[] = {
       {"good date", 200, {{"Date", GOOD_DATE}}, nullptr},
       {"weekday off the date", 200, {{"Date", "Mon, 05 Mar 2024 14:07:09 GMT"}}, "weekday"},
@@ -210,10 +229,12 @@ TEST(GetTimeFromInternetTest, LeavesTheTimeOrTheMinimumAndOneErrorLine) {
 
     if (c.errorFragment == nullptr) {
       EXPECT_EQ(Utils::internetTimeResult, Utc(2024, 3, 5, 14, 7, 9).ToLocalTime()) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << c.name;
       EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.name;
     } else {
       EXPECT_TRUE(Utils::internetTimeResult.IsMinValue()) << c.name;
-      EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << c.name;
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.name;
       EXPECT_TRUE(log.Contains(c.errorFragment)) << c.name;
     }
   }

@@ -2,10 +2,18 @@
 // profile saved before it still loads, and saving works again once the disk does.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/platform/log.h"
 #include "engine/store/pref_store.h"
 #include "tests/persistence/persistence_fixture.h"
 #include "tests/support/faulty_vfs.h"
+
+// Found by argument-dependent lookup: FaultyVfs lives in the global namespace.
+void PrintTo(FaultyVfs::Fault fault, std::ostream* os) {
+  const char* names[] = {"None", "DiskFull", "IoError", "ReadOnly"};
+  *os << names[static_cast<int>(fault)];
+}
 
 namespace {
 

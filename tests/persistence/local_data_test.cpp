@@ -77,6 +77,31 @@ TEST_F(PersistenceTest, SavedEntryIsBase64CipherTextWithTheTagInside) {
   EXPECT_EQ(Security::Decrypt(base64), json);
 }
 
+// The stored format as players' profiles hold it, written out rather than computed: the tag goes
+// after the first (L / 7) * 3 characters of a Base64 text of length L. For 24 and 88 characters a
+// rounding of L * 3 / 7 would put it one later, and every saved profile would read as another
+// device's.
+TEST_F(PersistenceTest, StoredEntriesCarryTheTagWhereTheStoredFormatPutsIt) {
+  struct Case {
+    std::string json;
+    std::size_t base64Length, tagAt;
+  };
+  const Case cases[] = {
+      {R"({"coin":1})", 24, 9},
+      {R"({"coin":123456789,"level":42,"removedAds":false,"adsCount":7})", 88, 36},
+  };
+  for (const Case& c : cases) {
+    const std::string base64 = engine::Base64::Encode(
+        Security::Encrypt(std::vector<std::uint8_t>(c.json.begin(), c.json.end())));
+    ASSERT_EQ(base64.size(), c.base64Length) << c.json;
+    const std::string stored =
+        base64.substr(0, c.tagAt) + LocalData::Uid() + base64.substr(c.tagAt);
+    const LocalData::Entry entry = LocalData::Decode(stored);
+    EXPECT_EQ(entry.state, LocalData::EntryState::Readable) << c.json;
+    EXPECT_EQ(entry.json, c.json);
+  }
+}
+
 TEST_F(PersistenceTest, OpensslDecryptsWhatSaveStored) {
   SampleProfile().Save();
   const std::string stored = Stored();

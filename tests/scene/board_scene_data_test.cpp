@@ -24,6 +24,10 @@ struct Malformed {
   const char* mentions;
 };
 
+void PrintTo(const Malformed& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MalformedBoardTest : public testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedBoardTest, IsLoggedWithTheEntryAndTheBuiltInBoardIsUsed) {

@@ -74,6 +74,17 @@ TEST(BoardSceneTest, HalvesAreToldApartAndNeighboursAlternate) {
   }
 }
 
+}  // namespace
+
+// Screen sizes read as "540x960" in test lists and failures, not as a byte dump.
+namespace glm {
+void PrintTo(const engine::Vector2Int& size, std::ostream* os) {
+  *os << size.x << "x" << size.y;
+}
+}  // namespace glm
+
+namespace {
+
 class CameraFitTest : public testing::TestWithParam<Vector2Int> {
  protected:
   void TearDown() override { engine::Screen::SetSize(1080, 1920); }
@@ -106,6 +117,9 @@ TEST_P(CameraFitTest, FittedCameraShowsTheWholeBoard) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFitTest,
                          testing::Values(Vector2Int(540, 960), Vector2Int(720, 1560),
-                                         Vector2Int(600, 1000), Vector2Int(768, 1024)));
+                                         Vector2Int(600, 1000), Vector2Int(768, 1024)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace

@@ -12,38 +12,59 @@ struct GateCase {
   int savedLevel;
   std::vector<double> attemptsAt;  // real seconds since launch
   int expectedShows;
+  // Every interstitial load fails until this real second, so none is ready before it.
+  double loadsFailUntil = 0;
+  std::vector<bool> readyAt = {};  // whether one is ready at each attempt, when given
 };
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class InterstitialGates : public ServicesTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(InterstitialGates, ShowOnlyPastTheLevelAndTheCoolDown) {
   const GateCase& c = GetParam();
   SaveProfile(c.savedLevel);
-  auto ads = InstallAds(0);
+  auto ads = InstallAds(c.loadsFailUntil > 0 ? 1 : 0);
   AdsManager* manager = AddAdsManager();
   int shows = 0;
-  for (double at : c.attemptsAt) {
+  for (std::size_t i = 0; i < c.attemptsAt.size(); ++i) {
+    const double at = c.attemptsAt[i];
     RunUntil(at);
     ASSERT_FALSE(ads->IsShowingFullscreen());
+    if (!c.readyAt.empty()) {
+      ASSERT_EQ(ads->IsInterstitialReady(AdsManager::INTERSTITIAL_AD_ID), c.readyAt[i]) << at;
+    }
     manager->ShowInterstitial();
     if (ads->IsShowingFullscreen()) ++shows;
+    if (at < c.loadsFailUntil) {
+      RunUntil(c.loadsFailUntil);
+      ads->SetFailRate(0);
+    }
     RunUntil(at + 4);  // it closes by itself after 3 s and a new one loads
   }
   EXPECT_EQ(shows, c.expectedShows);
 }
 
-INSTANTIATE_TEST_SUITE_P(AdsManager, InterstitialGates,
-                         ::testing::Values(GateCase{"LevelIndex3", 3, {61}, 0},
-                                           GateCase{"LevelIndex4", 4, {61}, 1},
-                                           GateCase{"First60Seconds", 4, {55}, 0},
-                                           GateCase{"TwentySecondsApart", 4, {61, 81}, 1},
-                                           GateCase{"ThirtyOneSecondsApart", 4, {61, 92}, 2}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    AdsManager, InterstitialGates,
+    ::testing::Values(GateCase{"LevelIndex3", 3, {61}, 0}, GateCase{"LevelIndex4", 4, {61}, 1},
+                      GateCase{"First60Seconds", 4, {55}, 0},
+                      GateCase{"TwentySecondsApart", 4, {61, 81}, 1},
+                      GateCase{"ThirtyOneSecondsApart", 4, {61, 92}, 2},
+                      // An attempt with none ready restarts the cool-down.
+                      GateCase{
+                          "NoneReadyThenOneTwentySecondsLater", 4, {61, 81}, 0, 62, {false, true}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
+// Each failed load and the retry announced after it, as "failure | retry".
 std::vector<std::string> RetryLines(const engine::LogCapture& log) {
   std::vector<std::string> lines;
-  for (const auto& line : log.Lines()) {
-    if (line.text.rfind("Load RewardedAd failed: ", 0) == 0) lines.push_back(line.text);
+  const auto all = log.Lines();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].text.rfind("Load RewardedAd failed: ", 0) != 0) continue;
+    lines.push_back(all[i].text + " | " + (i + 1 < all.size() ? all[i + 1].text : ""));
   }
   return lines;
 }
@@ -54,7 +75,7 @@ TEST_F(ServicesTest, FailedRewardedLoadsBackOffAndASuccessResetsTheDelay) {
   while (RetryLines(log_).size() < 6 && engine::Time::realtimeAsDouble() < 200) Frames(1);
   std::vector<std::string> expected;
   for (int delay : {2, 4, 8, 16, 32, 32}) {
-    expected.push_back("Load RewardedAd failed: NoFill\nRetrying in " + std::to_string(delay) +
+    expected.push_back("Load RewardedAd failed: NoFill | Retrying in " + std::to_string(delay) +
                        "s...");
   }
   EXPECT_EQ(RetryLines(log_), expected);
@@ -70,7 +91,7 @@ TEST_F(ServicesTest, FailedRewardedLoadsBackOffAndASuccessResetsTheDelay) {
   ads->CloseFullscreen();
   Frames(15);
   EXPECT_EQ(RetryLines(log_),
-            std::vector<std::string>{"Load RewardedAd failed: NoFill\nRetrying in 2s..."});
+            std::vector<std::string>{"Load RewardedAd failed: NoFill | Retrying in 2s..."});
 }
 
 TEST_F(ServicesTest, ARewardIsPaidOncePerVideoAfterAdsCountWasSaved) {
@@ -127,6 +148,10 @@ struct NoAdsCase {
   bool removedAds;
   bool withoutSdk;
 };
+
+void PrintTo(const NoAdsCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class WithoutAds : public ServicesTest, public ::testing::WithParamInterface<NoAdsCase> {};
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "engine/platform/file_writer.h"
 #include "tools/synth/clips.h"
 #ifdef MF_SYNTH_OGG
 #include "tools/synth/ogg_vorbis.h"
@@ -81,10 +81,8 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (std::string error = engine::FileWriter::Write(path, bytes); !error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
       ++failures;
     }
   }

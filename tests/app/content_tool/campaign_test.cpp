@@ -168,15 +168,15 @@ TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
 }
 
 TEST_F(CampaignTest, AGameThatCannotGoOnStopsTheRunWithItsReason) {
-  // A layout without enemies: no unit ever dies, so the fight never ends.
+  // A catalogue without layouts: the game has no level to set up. (A layout without enemies no
+  // longer stops it: that fight ends at once in a win.)
   const fs::path assets = scratch_ / "assets";
   fs::copy(fs::path(MF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-  std::ofstream(assets / "levels.json", std::ios::trunc) << R"({"levels":[{"enemies":[]}]})";
+  std::ofstream(assets / "levels.json", std::ios::trunc) << R"({"levels":[]})";
   const Result r =
       Run("--assets " + assets.string() + " campaign --out " + (scratch_ / "out").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("stopped at level 1: level 1: the fight did not end within 600 s"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("stopped at level 1: the game has no level layouts"), std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("missed: the run stopped early"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(scratch_ / "out" / "campaign.svg"));
@@ -193,10 +193,11 @@ TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"campaign --levels 0", "--levels"},
-      {"campaign --levels many", "--levels"},
-      {"campaign --attempts 0", "--attempts"},
-      {"campaign --seed -3", "--seed"},
+      {"campaign --levels 0", "--levels: expected a whole number from 1 to 10000, got '0'"},
+      {"campaign --levels many", "--levels: expected a whole number from 1 to"},
+      {"campaign --attempts 0", "--attempts: expected a whole number from 1 to 1000"},
+      {"campaign --seed -3", "--seed: expected a whole number from 0 to 4294967295, got '-3'"},
+      {"campaign --seed 0x10", "--seed: expected a whole number"},
       {"campaign --frobnicate", "frobnicate"},
       {"campaign --out " + file.string(), "cannot create the output folder"},
       {"campaign --out " + (file / "below").string(), "cannot create the output folder"},

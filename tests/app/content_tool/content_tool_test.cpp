@@ -11,6 +11,7 @@
 #include "content/deserializer.h"
 #include "content/json_file.h"
 #include "engine/platform/data_folder_lock.h"
+#include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 
 namespace {
@@ -237,3 +238,14 @@ TEST_F(ContentToolTest, LevelsCheckOfAHugeLayoutStaysShortAndInRange) {
 }
 
 }  // namespace
+
+TEST_F(ContentToolTest, VersionAndHelpSayWhatTheToolIsAndHowItEnds) {
+  Result version = Run("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "mergeforge-content " + engine::Platform::AppVersion() + "\n");
+  Result help = Run("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* part : {"MF_ASSETS_DIR", "Exit status:", "2  a bad command"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+}

@@ -23,9 +23,9 @@ const std::filesystem::path GOLDEN =
 const std::vector<std::string> GAME_ARGUMENTS = {
     "--fixed-clock",       "--seed", "7",      "--mute", "--ads", "none", "--time-server",
     "http://127.0.0.1:9/", "--size", "270x480"};
-// Measured: repeated runs on llvmpipe give identical pictures, with one thread or fifteen. The
-// limits pass antialiasing noise of another driver build and fail on a moved unit, a missing bar
-// or a changed label (each hundreds of pixels at this size).
+// Repeated runs on llvmpipe give identical pictures, with one thread or fifteen (checked below).
+// The limits pass antialiasing noise of another driver build and fail on a moved unit, a missing
+// bar or a changed label (each hundreds of pixels at this size).
 constexpr int CHANNEL_TOLERANCE = 32;
 constexpr double MAX_SHARE_OFF = 0.004;
 
@@ -127,6 +127,48 @@ TEST(GoldenPictures, BoardFightEndOfLevelCardsAndSettingsLookAsRecordedAndSayWha
 
   golden.ExpectLooksAsRecorded("settings");
   EXPECT_EQ(golden.Dump("settings")["open"], nlohmann::json::array({"settingPopup"}));
+}
+
+// --fixed-clock promises repeatable pictures: two runs of the board and the fight, pixel for
+// pixel. (Shadow casters once were shared out between frames by their address, which moved with
+// every run.)
+TEST(GoldenPictures, TwoFixedClockRunsDrawTheSamePictures) {
+  const auto dir = ScratchFolder("mf_fixed_clock_");
+  const std::vector<std::string> scenes = {"board", "fight"};
+  std::vector<std::vector<engine::Image>> pictures;
+  for (const char* run : {"first", "second"}) {
+    const auto folder = dir / run;
+    std::filesystem::create_directories(folder);
+    std::ifstream in(GOLDEN / "scenes.txt");
+    std::ofstream script(folder / "play.txt");
+    for (std::string line; std::getline(in, line) && line.rfind("dump fight", 0) != 0;) {
+      if (line.rfind("screenshot ", 0) == 0)
+        line = "screenshot " + (folder / line.substr(11)).string();
+      if (line.rfind("dump ", 0) == 0) continue;
+      script << line << "\n";
+    }
+    script << "quit\n";
+    script.close();
+    std::vector<std::string> args = GAME_ARGUMENTS;
+    for (const std::string& extra :
+         std::vector<std::string>{"--data-dir", (folder / "data").string(), "--script",
+                                  (folder / "play.txt").string()}) {
+      args.push_back(extra);
+    }
+    GameRun game = RunGame(args);
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    pictures.emplace_back();
+    for (const std::string& scene : scenes) {
+      auto picture = engine::SdlPng::Read(folder / (scene + ".png"));
+      ASSERT_TRUE(picture.has_value()) << run << " " << scene;
+      pictures.back().push_back(*picture);
+    }
+  }
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    ImageDifference diff = CompareImages(pictures[0][i], pictures[1][i], 0);
+    EXPECT_TRUE(diff.sameSize && diff.largestDelta == 0) << scenes[i] << ": " << diff.Describe();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,12 +37,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--frames", "0"}, "--frames"},
         BadCommandLine{{"--frames", "ten"}, "--frames"},
         BadCommandLine{{"--frames", "99999999999999999999"}, "--frames"},
-        BadCommandLine{{"--seed", "-3"}, "--seed"}, BadCommandLine{{"--data-dir"}, "--data-dir"},
+        // One number syntax for every option: plain decimal digits, with the same worded message.
+        BadCommandLine{{"--seed", "-5"},
+                       "--seed: expected a whole number from 0 to 4294967295, got '-5'"},
+        BadCommandLine{{"--seed", "0x10"}, "--seed: expected a whole number from 0 to"},
+        BadCommandLine{{"--seed", "4294967296"}, "--seed: expected a whole number from 0 to"},
+        BadCommandLine{{"--frames", "0x10"},
+                       "--frames: expected a whole number from 1 to 18446744073709551615, got "
+                       "'0x10'"},
+        BadCommandLine{{"--frames", "+3"}, "--frames: expected a whole number"},
+        BadCommandLine{{"--data-dir"}, "--data-dir"},
         BadCommandLine{{"--screenshot", ""}, "--screenshot"},
         BadCommandLine{{"--headless", "--screenshot", "shot.png"}, "--screenshot"},
         BadCommandLine{{"--headless", "--quit-when-interactive"}, "--quit-when-interactive"},
         BadCommandLine{{"--capture-portraits", "--quit-when-interactive"},
-                       "--quit-when-interactive"}));
+                       "--quit-when-interactive"}),
+    // "3_size_0x960": the case's index keeps the names apart, its words make them readable.
+    [](const auto& info) {
+      std::string name = std::to_string(info.index);
+      for (const std::string& a : info.param.arguments) {
+        name += "_";
+        for (char c : a.substr(0, 24)) {
+          if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        }
+      }
+      return name;
+    });
 
 TEST(CommandLineTest, VersionPrintsTheGameNameAndVersion) {
   GameRun run = RunGame({"--version"});
@@ -49,12 +70,14 @@ TEST(CommandLineTest, VersionPrintsTheGameNameAndVersion) {
   EXPECT_EQ(run.output, "mergeforge " + engine::Platform::AppVersion() + "\n");
 }
 
-TEST(CommandLineTest, HelpListsEveryOption) {
+TEST(CommandLineTest, HelpListsEveryOptionTheKeysTheEnvironmentAndTheExitStatuses) {
   GameRun run = RunGame({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* flag :
-       {"--version", "--data-dir", "--headless", "--frames", "--screenshot", "--seed", "--size"}) {
-    EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
+  for (const char* part :
+       {"--version", "--data-dir", "--headless", "--frames", "--screenshot", "--seed", "--size",
+        "F11", "F12", "Escape", "MF_ASSETS_DIR", "MF_AUDIO_DIR", "SDL_VIDEODRIVER",
+        "Exit status:", "  3  a script command failed", "for this run only"}) {
+    EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
   }
 }
 

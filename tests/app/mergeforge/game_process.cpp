@@ -22,7 +22,7 @@ GameRun RunGame(const std::vector<std::string>& arguments,
   for (const std::string& entry : environment) {
     std::string name = entry.substr(0, entry.find('='));
     std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-    env.push_back(entry);
+    if (name.size() < entry.size()) env.push_back(entry);
   }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());

@@ -10,6 +10,6 @@ struct GameRun {
 };
 
 // Arguments are passed as they are (no shell); environment entries "NAME=value" are added to the
-// test's own environment for the child.
+// test's own environment for the child, and a bare "NAME" removes that variable.
 GameRun RunGame(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {});

@@ -69,4 +69,37 @@ TEST(GameRunTest, AWindowThatCannotBeOpenedIsReportedWithoutACrash) {
   EXPECT_NE(run.output.find("cannot open the game window"), std::string::npos) << run.output;
 }
 
+// Without a display the game must not fall back to an invisible window and run for ever; only a
+// driver that was asked for draws without one.
+TEST(GameRunTest, WithoutADisplayTheGameSaysSoUnlessAnInvisibleDriverIsAskedFor) {
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                              "SDL_AUDIODRIVER=dummy"};
+  GameRun run = RunGame({"--frames", "3", "--data-dir", FreshFolder("nodisplay")}, noDisplay);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+
+  std::vector<std::string> asked = noDisplay;
+  asked.push_back("SDL_VIDEODRIVER=offscreen");
+  GameRun offscreen = RunGame({"--frames", "3", "--data-dir", FreshFolder("asked")}, asked);
+  EXPECT_EQ(offscreen.exitCode, 0) << offscreen.output;
+}
+
+// A start on a machine without sound and without a network is quiet: one warning for the sound,
+// a warning for the time, the chosen ad provider named as chosen, and nothing from ALSA.
+TEST(GameRunTest, AStartWithoutSoundOrNetworkIsQuiet) {
+  auto data = FreshFolder("quiet");
+  GameRun run = RunGame({"--headless", "--frames", "600", "--ads", "none", "--time-server",
+                         "http://127.0.0.1:9/", "--data-dir", data},
+                        {"SDL_AUDIODRIVER=alsa", "AUDIODEV=mf-no-such-device"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+  EXPECT_EQ(CountOf(run.output, "No sound device") + CountOf(run.output, "has no sound device"), 1u)
+      << run.output;
+  // The fetch may still be under way when the frames are done (the exit does not wait for it);
+  // when its give-up is logged, it is a warning (the level itself: HostileTimeServerTest).
+  EXPECT_EQ(run.output.find("[error] GetTimeFromInternet"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("as chosen with --ads none"), std::string::npos) << run.output;
+}
+
 }  // namespace

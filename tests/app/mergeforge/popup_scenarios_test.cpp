@@ -133,6 +133,30 @@ TEST_F(PopupScenarioTest, AVideoClosedEarlyPaysNothing) {
   EXPECT_TRUE(EventsNamed("ads_completed").empty());
 }
 
+// The no-thanks button grows from scale zero once it shows: a tap at once waits until a press
+// there reaches it, and then closes the popup.
+TEST_F(PopupScenarioTest, ATapOnAButtonStillGrowingPressesItOnceItCan) {
+  SaveProfile(Strong(1));
+  GameRun run = Play(
+      "wait 1\ntap startFightBtn\nwait-for endGamePopup 60\n"
+      "wait-for noThankButton 10\ntap noThankButton\nwait 1\ndump " +
+      DumpPath("closed.json") + "\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Dump("closed.json")["open"], Json::array());
+}
+
+// A button under an open popup never takes the press: the tap fails, naming why, instead of
+// pressing the popup behind the player's back.
+TEST_F(PopupScenarioTest, ATapOnAButtonUnderAnOpenPopupFailsTheScript) {
+  SaveProfile(Strong(1));
+  GameRun run = Play("wait 1\ntap settingsBtn\nwait-for settingPopup 2\ntap meleeBtn\nquit\n");
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("tap meleeBtn: 'meleeBtn' cannot be tapped: a press at its centre goes "
+                            "to 'settingPopupDim'"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST_F(PopupScenarioTest, ALossWithNoThanksThenTheBatTappedAndPaid) {
   const UserData start = Weak();
   SaveProfile(start);

@@ -145,8 +145,10 @@ TEST_F(SaveToolTest, InvalidImportsAreRefusedAndLeaveTheProfileUntouched) {
       {with(R"({"type":1,"level":0)", R"(7,{"type":1,"level":0)"), "units[1] must be an object"},
       {with(R"("type":1)", R"("type":2)"), "units[1].type must be 0 (melee) or 1 (ranged)"},
       {with(R"("type":1,"level":0)", R"("type":1,"level":-1)"), "units[1].level must be"},
-      {with(R"("type":1,"level":0)", R"("type":1,"level":31)"),
-       "units[1].level must be from 0 to 30"},
+      // The sheets hold levels 0 to 13: a unit of any other level would have no stats.
+      {with(R"("type":1,"level":0)", R"("type":1,"level":14)"),
+       "units[1].level 14 is a level the game cannot play: the stat sheets hold 0 to 13"},
+      {with(R"("type":1,"level":0)", R"("type":1,"level":30)"), "units[1].level 30 is a level"},
       {with(R"("type":1,"level":0,)", R"("type":1,)"), "member \"units[1].level\" is missing"},
       {with(R"({"x":2,"y":3})", R"({"x":2})"), "units[1].xzPos is not a board position"},
       {with(R"({"x":2,"y":3})", R"({"x":"two","y":3})"), "units[1].xzPos is not a board position"},
@@ -345,3 +347,71 @@ TEST_F(SaveToolTest, WritingToolsRefuseWhileTheGameHoldsTheFolderAndReadingStill
 }
 
 }  // namespace
+
+// An export through a link writes the linked file; the link and a planted temporary name stay.
+TEST_F(SaveToolTest, ExportThroughALinkWritesItsTarget) {
+  ASSERT_EQ(Tool({"import", Write("good.json", VALID).string()}).status, 0);
+  const fs::path target = Write("target.json", "old");
+  fs::create_symlink(target, dir_ / "link.json");
+  const fs::path victim = Write("victim", "precious");
+  fs::create_symlink(victim, dir_ / "link.json.tmp");
+  ToolRun run = Tool({"export", (dir_ / "link.json").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
+  EXPECT_EQ(ReadFile(target), VALID_STORED);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  ToolRun folder = Tool({"export", dir_.string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+}
+
+// The default data folder, shown by --help, follows the base-directory rules; with no home at
+// all the tool refuses instead of writing into the current folder.
+TEST_F(SaveToolTest, TheDefaultDataFolderFollowsTheBaseDirectoryRules) {
+  const std::string tool = MF_SAVE_TOOL;
+  auto help = [&](const std::string& env) {
+    const std::string command = "cd '" + dir_.string() + "' && env " + env + " '" + tool +
+                                "' --help >'" + (dir_ / "out").string() + "' 2>&1";
+    int raw = std::system(command.c_str());
+    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "out"), ""};
+  };
+  const std::string home = (dir_ / "home").string();
+  const struct {
+    std::string env;
+    std::string folder;
+  } cases[] = {
+      {"HOME='" + home + "' XDG_DATA_HOME=/xdg/data", "/xdg/data/mergeforge"},
+      {"HOME='" + home + "' XDG_DATA_HOME=relative/data", home + "/.local/share/mergeforge"},
+      {"HOME='" + home + "' XDG_DATA_HOME=", home + "/.local/share/mergeforge"},
+      {"-u HOME -u XDG_DATA_HOME", Platform::HomeFolder().string() + "/.local/share/mergeforge"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = help(c.env);
+    EXPECT_EQ(run.status, 0) << c.env;
+    EXPECT_NE(run.out.find(c.folder), std::string::npos) << c.env << "\n" << run.out;
+  }
+  // A user the password database does not know, with HOME unset (setpriv needs root).
+  if (geteuid() == 0 && std::system("command -v setpriv >/dev/null") == 0) {
+    fs::permissions(dir_, fs::perms::all, fs::perm_options::add);
+    const std::string command = "cd '" + dir_.string() +
+                                "' && env -u HOME -u XDG_DATA_HOME setpriv --reuid 54321 "
+                                "--regid 54321 --clear-groups '" +
+                                tool + "' show >'" + (dir_ / "out").string() + "' 2>&1";
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_NE(ReadFile(dir_ / "out").find("no data folder"), std::string::npos)
+        << ReadFile(dir_ / "out");
+    EXPECT_FALSE(fs::exists(dir_ / ".local"));
+  }
+}
+
+TEST_F(SaveToolTest, VersionAndHelpSayWhatTheToolIsAndHowItEnds) {
+  ToolRun version = Tool({"--version"}, false);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "mergeforge-save " + Platform::AppVersion() + "\n");
+  ToolRun help = Tool({"--help"}, false);
+  EXPECT_EQ(help.status, 0);
+  for (const char* part : {"XDG_DATA_HOME", "Exit status:", "reset without --yes"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+}

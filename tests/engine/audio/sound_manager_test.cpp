@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_library.h"
 #include "engine/audio/sound_manager.h"
+#include "engine/audio/wav_pcm.h"
 #include "engine/platform/log.h"
 #include "tests/support/scratch_folder.h"
 
@@ -22,12 +23,12 @@ using engine::AudioClip;
 using engine::AudioClipPtr;
 using engine::SoundManager;
 
-AudioClipPtr Tone(const std::string& name, double seconds) {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050));
+AudioClipPtr Tone(const std::string& name, double seconds, int rate = 22050) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(8000 * std::sin(i * 0.05));
   }
-  return AudioClip::FromSamples(name, samples, 22050);
+  return AudioClip::FromSamples(name, samples, rate);
 }
 
 // The sound device of a test run: SDL's dummy driver, which plays into nothing.
@@ -120,19 +121,23 @@ TEST_F(SoundManagerTest, AMissingOrBrokenClipIsLoggedAndStaysSilent) {
 
 // A clip decoded ahead on a worker gives the samples a decode on the spot gives; the mixer closing
 // while the worker runs waits for it, and a broken clip decoded ahead is reported once, when used.
+// The mixer's own rate (played from the clip's samples) and another one (converted by SDL once the
+// worker has read it).
 TEST_F(SoundManagerTest, DecodingAheadGivesTheSameChunkAndSurvivesTheMixerClosing) {
   ASSERT_TRUE(SoundManager::Init());
-  AudioClipPtr direct = Tone("tune", 3);
-  AudioClipPtr ahead = Tone("tune", 3);
-  ahead->DecodeAhead();
-  ahead->DecodeAhead();
-  Mix_Chunk* expected = direct->Chunk();
-  Mix_Chunk* got = ahead->Chunk();
-  ASSERT_NE(expected, nullptr);
-  ASSERT_NE(got, nullptr);
-  ASSERT_EQ(got->alen, expected->alen);
-  EXPECT_EQ(std::memcmp(got->abuf, expected->abuf, got->alen), 0);
-  EXPECT_EQ(ahead->Chunk(), got) << "decoded once";
+  for (int rate : {22050, 11025}) {
+    AudioClipPtr direct = Tone("tune", 3, rate);
+    AudioClipPtr ahead = Tone("tune", 3, rate);
+    ahead->DecodeAhead();
+    ahead->DecodeAhead();
+    Mix_Chunk* expected = direct->Chunk();
+    Mix_Chunk* got = ahead->Chunk();
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->alen, expected->alen) << rate;
+    EXPECT_EQ(std::memcmp(got->abuf, expected->abuf, got->alen), 0) << rate;
+    EXPECT_EQ(ahead->Chunk(), got) << "decoded once";
+  }
 
   AudioClipPtr closing = Tone("long", 20);
   closing->DecodeAhead();
@@ -148,6 +153,35 @@ TEST_F(SoundManagerTest, DecodingAheadGivesTheSameChunkAndSurvivesTheMixerClosin
   SoundManager::PlayOneShot(broken, 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("Sound clip broken cannot be decoded"));
+}
+
+// The worker's own reading of a WAV image: where the samples are and in which format, for files
+// cut short, with padded chunks before the data, of another encoding, or not WAV at all.
+TEST(WavPcmTest, FindsTheSamplesAndTheirFormat) {
+  std::vector<std::uint8_t> wav = engine::EncodeWav({1, -2, 3, -4, 5}, 22050);
+  const engine::WavPcm whole = engine::WavPcm::Parse(wav);
+  ASSERT_TRUE(whole.Is16BitPcm());
+  EXPECT_EQ(whole.channels, 1);
+  EXPECT_EQ(whole.sampleRate, 22050);
+  EXPECT_EQ(whole.dataOffset, 44u);
+  EXPECT_EQ(whole.dataSize, 10u);
+
+  std::vector<std::uint8_t> cut(wav.begin(), wav.end() - 3);  // half a sample left at the end
+  EXPECT_EQ(engine::WavPcm::Parse(cut).dataSize, 6u);
+
+  std::vector<std::uint8_t> padded(wav.begin(), wav.begin() + 36);
+  const std::vector<std::uint8_t> list{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  padded.insert(padded.end(), list.begin(), list.end());
+  padded.insert(padded.end(), wav.begin() + 36, wav.end());
+  const engine::WavPcm afterList = engine::WavPcm::Parse(padded);
+  EXPECT_TRUE(afterList.Is16BitPcm());
+  EXPECT_EQ(afterList.dataOffset, 56u);
+  EXPECT_EQ(std::memcmp(padded.data() + afterList.dataOffset, wav.data() + 44, 10), 0);
+
+  std::vector<std::uint8_t> floats = wav;
+  floats[20] = 3;  // IEEE float samples: SDL converts those
+  EXPECT_FALSE(engine::WavPcm::Parse(floats).Is16BitPcm());
+  EXPECT_FALSE(engine::WavPcm::Parse(std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3}).found);
 }
 
 // The clips the build synthesized: every one the game asks for decodes and has sound in it.

@@ -139,6 +139,10 @@ struct OverlapCase {
   bool overlap;
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class OverlapTable : public ::testing::TestWithParam<OverlapCase> {};
 
 // Spheres have radius 0.5, boxes half extents (0.5, 0.5, 0.5).

@@ -2,6 +2,9 @@
 // multiplier that gives, and which hero the popup shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "flow/end_game_popup.h"
 
 namespace {
@@ -30,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(Cycle, ArrowAtTime,
                                            ArrowCase{2.0, 500, 2},
                                            // On the way back, and in the next cycle.
                                            ArrowCase{3.0, 250, 5}, ArrowCase{4.6, 150, 3},
-                                           ArrowCase{1000.2, 50, 2}));
+                                           ArrowCase{1000.2, 50, 2}),
+                         [](const auto& info) {
+                           return "At" + std::to_string(std::lround(info.param.time * 10)) +
+                                  "Tenths";
+                         });
 
 MonsterIngameData Unit(MonsterType type, int level) {
   return {type, level, {0, 0}};
