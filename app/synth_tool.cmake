@@ -2,13 +2,7 @@
 # and the tests find them through the generated audio/built_audio_dir.h.
 file(GLOB _synth_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/synth/*.cpp")
 list(FILTER _synth_sources EXCLUDE REGEX "/main\\.cpp$")
-# The installed game ships Ogg Vorbis (a tenth of the WAV's bytes); a build without the encoder, such
-# as the web build, sets MF_AUDIO_FORMAT=wav. The game loads whichever of the two it finds.
-set(MF_AUDIO_FORMAT "ogg" CACHE STRING "Format of the synthesized sound clips: ogg or wav")
-set_property(CACHE MF_AUDIO_FORMAT PROPERTY STRINGS ogg wav)
-if(NOT MF_AUDIO_FORMAT MATCHES "^(ogg|wav)$")
-  message(FATAL_ERROR "MF_AUDIO_FORMAT must be ogg or wav, not '${MF_AUDIO_FORMAT}'")
-endif()
+# MF_AUDIO_FORMAT (the top CMakeLists.txt) picks the form of the clips.
 if(NOT MF_AUDIO_FORMAT STREQUAL "ogg")
   list(FILTER _synth_sources EXCLUDE REGEX "/ogg_vorbis\\.cpp$")
 endif()

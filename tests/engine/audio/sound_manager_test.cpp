@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/ogg_pcm.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/audio/wav_pcm.h"
 #include "engine/platform/log.h"
@@ -258,6 +259,21 @@ TEST_F(SoundManagerTest, TheLibraryPlaysTheOggBeforeTheWavAndLogsAClipInNeither)
   EXPECT_GT(seconds(both), 0.02);
   EXPECT_LT(seconds(both), 1.0) << "the Ogg click, not the three-second WAV";
   EXPECT_NEAR(seconds(wavOnly), 3.0, 0.05);
+  // Read ahead on a worker, the Ogg becomes the same samples the mixer's own decoder makes.
+  const AudioClipPtr ahead = AudioClip::Load(dir / "both.ogg");
+  ahead->DecodeAhead();
+  ASSERT_NE(ahead->Chunk(), nullptr);
+  ASSERT_NE(both->Chunk(), nullptr);
+  EXPECT_EQ(ahead->Chunk()->alen, both->Chunk()->alen);
+  // What is no whole Ogg stream gives no samples, so SDL's decoder reports it instead.
+  const std::vector<std::uint8_t> ogg = engine::WavPcm::ReadFile(builtOgg);
+  ASSERT_TRUE(engine::IsOgg(ogg));
+  EXPECT_FALSE(engine::OggToWav(ogg).empty());
+  for (const std::vector<std::uint8_t>& bad :
+       {std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 200),
+        std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}}) {
+    EXPECT_TRUE(engine::OggToWav(bad).empty());
+  }
   EXPECT_TRUE(log.Contains("Sound clip not found: " + (dir / "neither.{ogg,wav}").string()));
   EXPECT_EQ(neither->name(), "neither");
   EXPECT_EQ(neither->Chunk(), nullptr);
