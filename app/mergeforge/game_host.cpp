@@ -217,7 +217,9 @@ int GameHost::RunPortraitStudio() {
 
 std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
   std::string error;
-  auto window = engine::Window::Create({WINDOW_TITLE, options_.size.x, options_.size.y}, &error);
+  engine::WindowOptions windowOptions{WINDOW_TITLE, options_.size.x, options_.size.y};
+  windowOptions.appId = config::APP_ID;
+  auto window = engine::Window::Create(windowOptions, &error);
   if (!window) {
     std::cerr << config::APP_NAME << ": cannot open the game window: " << error << "\n";
     return nullptr;
