@@ -113,9 +113,15 @@ bool Monster::ChangeLevel(std::int32_t level) {
                        level);
     return false;
   }
-  LevelStats stats;
-  if (!ReadStats(Type(), level, stats)) return false;
+  // The rig answers first: its refusal of a level past its last is the ordinary end of merging,
+  // while the sheets would report that level as a hole in the content.
   if (!rig->ChangeLevel(level / ACLength())) return false;
+  LevelStats stats;
+  if (!ReadStats(Type(), level, stats)) {
+    // The rig in use must keep showing the level the unit still has.
+    if (rig == AC()) rig->ChangeLevel(level_ / ACLength());
+    return false;
+  }
   for (ActionController* other : arrActionController) {
     if (other) other->gameObject().SetActive(other == rig);
   }

@@ -1,8 +1,9 @@
 // The whole frame of the windowed game (logic, the 3D pass with effects, the HUD, the present and
-// the swap) during a 20-against-20 fight, side by side with a bare SDL2 + OpenGL ES 3.0 window that
-// only clears and swaps, at 540 x 960 and 1080 x 1920 with no frame cap. Needs a GL context:
+// the swap) on the idle board and through a 20-against-20 fight from the press of Fight, side by
+// side with a bare SDL2 + OpenGL ES 3.0 window that only clears and swaps, at 540 x 960 and
+// 1080 x 1920 with no frame cap. Needs a GL context:
 //   SDL_VIDEODRIVER=offscreen build/bench/mergeforge_bench --benchmark_filter=Desktop
-// Counters: p50, p95 and max of the frame in milliseconds.
+// Counters: p50, p95 and max of the frame in milliseconds, and the CPU of all threads a frame.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "battle/monster.h"
@@ -28,6 +30,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "flow/game_manager.h"
+#include "flow/ui_manager.h"
 #include "scene/game_scene.h"
 
 namespace {
@@ -72,6 +75,7 @@ void BM_DesktopBareClearAndSwap(benchmark::State& state) {
     return;
   }
   std::vector<double> ms;
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -82,12 +86,16 @@ void BM_DesktopBareClearAndSwap(benchmark::State& state) {
     glFinish();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
+  state.counters["process_cpu_ms"] =
+      (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
   ReportFrames(state, ms);
 }
 BENCHMARK(BM_DesktopBareClearAndSwap)->Args({540, 960})->Args({1080, 1920})->Iterations(300);
 
-// Fills both halves of the board, 20 a side, of mixed kinds and levels, and starts the fight.
-void FillBoardAndFight() {
+// Fills both halves of the board, 20 a side, of mixed kinds and levels, and runs what the Fight
+// button runs (the first level's tutorial hides the button itself): the camera swings to the fight
+// pose and the fight starts.
+void FillBoardAndPressFight() {
   GameManager* game = GameManager::I();
   int n = 0;
   for (int z = 0; z < 8; ++z) {
@@ -97,100 +105,145 @@ void FillBoardAndFight() {
       game->SpawnMonster(type, {x, z}, 3 + n % 5, z >= 4);
     }
   }
-  game->StartFight();
+  UIManager::I()->StartFight();
 }
 
-void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
-  auto window = OpenWindow(width, height);
-  // The picture the game picks for this context.
-  const engine::Renderer::PictureSettings picture =
-      window ? engine::Renderer::SuitedSettings() : engine::Renderer::PictureSettings{};
-  auto renderer = window ? engine::Renderer::Create(nullptr, picture) : nullptr;
-  auto ui = renderer ? engine::UiRenderer::Create() : nullptr;
-  auto target = ui ? engine::RenderTarget::Create({width, height}, picture.samples) : nullptr;
-  if (!target) {
-    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
-    return;
-  }
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("mf_bench_" + std::to_string(getpid()));
-  std::filesystem::remove_all(data);
-  engine::Platform::SetDataPath(data);
-  engine::Screen::SetSize(width, height);
-  std::vector<double> ms;
-  {
-    engine::World world;
-    engine::SceneRenderer::SetShared(renderer.get());
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double Since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The windowed game as the host runs it: the window, the renderers and the picture the game picks
+// for this context, the scene built into a fresh data folder, and the frame drawn step by step.
+class GameWindow {
+ public:
+  GameWindow(int width, int height) : size_(width, height) {
+    window_ = OpenWindow(width, height);
+    const engine::Renderer::PictureSettings picture =
+        window_ ? engine::Renderer::SuitedSettings() : engine::Renderer::PictureSettings{};
+    renderer_ = window_ ? engine::Renderer::Create(nullptr, picture) : nullptr;
+    ui_ = renderer_ ? engine::UiRenderer::Create() : nullptr;
+    target_ = ui_ ? engine::RenderTarget::Create(size_, picture.samples) : nullptr;
+    if (!target_) return;
+    std::filesystem::remove_all(data_);
+    engine::Platform::SetDataPath(data_);
+    engine::Screen::SetSize(width, height);
+    world_ = std::make_unique<engine::World>();
+    engine::SceneRenderer::SetShared(renderer_.get());
     GameSceneOptions options;
     options.services.adsProvider = "none";
-    options.services.dataDir = data;
+    options.services.dataDir = data_;
     GameScene::Build(options);
-    auto drawFrame = [&] {
-      const engine::Camera* camera = engine::Camera::main();
-      if (camera) engine::SceneRenderer::Render(*renderer, *target, *camera);
-      ui->Draw(*renderer, *target, camera);
-      renderer->Present(*target, window->DrawableSize());
-      window->SwapBuffers();
-    };
-    // The level set-up, drawn as the game draws it: the first pictures build the driver's programs.
-    for (int i = 0; i < 30; ++i) {
-      world.Frame(1.0 / 60);
-      drawFrame();
-    }
-    FillBoardAndFight();
+  }
+  ~GameWindow() {
+    engine::SceneRenderer::SetShared(nullptr);
+    world_.reset();
+    std::filesystem::remove_all(data_);
+  }
+  bool Ready() const { return world_ != nullptr; }
+  engine::Renderer& renderer() { return *renderer_; }
+
+  // One frame; the steps' times go into the given lists. A software GPU queues the drawing and
+  // fills the pixels when the frame is flushed, so that work shows under "present".
+  void Frame(std::vector<double>& logic, std::vector<double>& scene, std::vector<double>& hud,
+             std::vector<double>& present) {
+    Clock::time_point step = Clock::now();
+    world_->Frame(1.0 / 60);
+    logic.push_back(Since(step));
+    step = Clock::now();
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera) engine::SceneRenderer::Render(*renderer_, *target_, *camera);
+    scene.push_back(Since(step));
+    step = Clock::now();
+    ui_->Draw(*renderer_, *target_, camera);
+    hud.push_back(Since(step));
+    step = Clock::now();
+    renderer_->Present(*target_, window_->DrawableSize());
+    window_->SwapBuffers();
+    glFinish();
+    present.push_back(Since(step));
+  }
+  void Frames(int count) {
+    std::vector<double> a, b, c, d;
+    for (int i = 0; i < count; ++i) Frame(a, b, c, d);
+  }
+
+  // Times the benchmark's frames and reports them with where they went.
+  void Measure(benchmark::State& state, const char* pictureName) {
+    std::vector<double> ms, logic, scene, hud, present;
     const double cpuBefore = ProcessCpuMs();
-    // Where the frame goes, median of each step. A software GPU queues the drawing and fills the
-    // pixels when the frame is flushed, so that work shows under "present".
-    std::vector<double> logic, scene, hud, present;
-    auto since = [](Clock::time_point t) {
-      return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-    };
     for (auto _ : state) {
       Clock::time_point start = Clock::now();
-      world.Frame(1.0 / 60);
-      logic.push_back(since(start));
-      Clock::time_point step = Clock::now();
-      const engine::Camera* camera = engine::Camera::main();
-      if (camera) engine::SceneRenderer::Render(*renderer, *target, *camera);
-      scene.push_back(since(step));
-      step = Clock::now();
-      ui->Draw(*renderer, *target, camera);
-      hud.push_back(since(step));
-      step = Clock::now();
-      renderer->Present(*target, window->DrawableSize());
-      window->SwapBuffers();
-      glFinish();
-      present.push_back(since(step));
-      ms.push_back(since(start));
+      Frame(logic, scene, hud, present);
+      ms.push_back(Since(start));
     }
-    auto median = [](std::vector<double> v) {
-      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-      return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    // MF_BENCH_PICTURE=folder keeps the last frame of each size, to see what was measured.
-    if (const char* folder = std::getenv("MF_BENCH_PICTURE")) {
-      engine::SdlPng::Write(
-          std::filesystem::path(folder) / fmt::format("fight_{}x{}.png", width, height),
-          target->ReadPixels());
-    }
-    state.counters["logic_ms"] = median(logic);
-    state.counters["scene_ms"] = median(scene);
-    state.counters["hud_ms"] = median(hud);
-    state.counters["present_ms"] = median(present);
     state.counters["process_cpu_ms"] =
         (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
-    state.counters["units_left"] = static_cast<double>(Monster::All().size());
-    const engine::Renderer::FrameStats& drawn = renderer->LastFrame();
+    // MF_BENCH_PICTURE=folder keeps the last frame of each size, to see what was measured.
+    if (const char* folder = std::getenv("MF_BENCH_PICTURE")) {
+      engine::SdlPng::Write(std::filesystem::path(folder) /
+                                fmt::format("{}_{}x{}.png", pictureName, size_.x, size_.y),
+                            target_->ReadPixels());
+    }
+    state.counters["logic_ms"] = Median(logic);
+    state.counters["scene_ms"] = Median(scene);
+    state.counters["hud_ms"] = Median(hud);
+    state.counters["present_ms"] = Median(present);
+    const engine::Renderer::FrameStats& drawn = renderer_->LastFrame();
     state.counters["draws"] = static_cast<double>(drawn.drawCalls);
     state.counters["triangles"] = static_cast<double>(drawn.triangles);
     state.counters["shadow_triangles"] = static_cast<double>(drawn.shadowTriangles);
-    engine::SceneRenderer::SetShared(nullptr);
+    ReportFrames(state, ms);
   }
-  ReportFrames(state, ms);
-  std::filesystem::remove_all(data);
+
+ private:
+  engine::Vector2Int size_;
+  const std::filesystem::path data_ =
+      std::filesystem::temp_directory_path() / ("mf_bench_" + std::to_string(getpid()));
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::UiRenderer> ui_;
+  std::unique_ptr<engine::RenderTarget> target_;
+  std::unique_ptr<engine::World> world_;
+};
+
+// The board of a new player's first level with nothing pressed: the rigs idle, the camera stands.
+// Compare process_cpu_ms with the bare clear-and-swap's: 16.7 ms of CPU a frame is one core at 60
+// frames a second.
+void BM_DesktopIdleBoard(benchmark::State& state) {
+  GameWindow game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!game.Ready()) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  // The level set-up, drawn as the game draws it: the first pictures build the driver's programs.
+  game.Frames(60);
+  game.Measure(state, "idle");
 }
-BENCHMARK(BM_DesktopGameFrameFight20v20)->Args({540, 960})->Args({1080, 1920})->Iterations(240);
+BENCHMARK(BM_DesktopIdleBoard)->Args({540, 960})->Iterations(300);
+
+void BM_DesktopGameFrameFight20v20(benchmark::State& state) {
+  GameWindow game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!game.Ready()) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  game.Frames(30);
+  const std::size_t before = [&] {
+    FillBoardAndPressFight();
+    return Monster::All().size();
+  }();
+  // The measured frames begin at the press: the camera's swing, the first blows, the deaths and
+  // their effects all fall inside them.
+  game.Measure(state, "fight");
+  state.counters["units_at_start"] = static_cast<double>(before);
+  state.counters["units_left"] = static_cast<double>(Monster::All().size());
+}
+BENCHMARK(BM_DesktopGameFrameFight20v20)->Args({540, 960})->Args({1080, 1920})->Iterations(600);
 
 }  // namespace

@@ -51,6 +51,19 @@ if(NOT MF_STORAGE_TAG_MULTIPLIER LESS MF_STORAGE_TAG_DIVISOR)
   message(FATAL_ERROR "build-settings.json: storage.tagMultiplier must be below storage.tagDivisor")
 endif()
 
+# The packaging identity (the desktop id, which is also the window's class, the maintainer and the
+# homepage) lives in its own file; the installer and the window both read it.
+set(_package_file "${PROJECT_SOURCE_DIR}/config/package.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_package_file}")
+file(READ "${_package_file}" _package_json)
+foreach(_pair appId:MF_APP_ID developer:MF_DEVELOPER maintainer:MF_MAINTAINER homepage:MF_HOMEPAGE
+        debianRevision:MF_DEBIAN_REVISION)
+  string(REPLACE ":" ";" _pair "${_pair}")
+  list(GET _pair 0 _member)
+  list(GET _pair 1 _var)
+  string(JSON ${_var} GET "${_package_json}" ${_member})
+endforeach()
+
 set(MF_GENERATED_DIR "${PROJECT_BINARY_DIR}/generated")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/build_settings.h.in"
                "${MF_GENERATED_DIR}/config/build_settings.h" @ONLY)

@@ -60,12 +60,12 @@ void BattyReward::Hide() {
 void BattyReward::GetBattyReward() {
   UserData profile = UserData::Load();
   const std::int64_t amount = profile.GetReward(true) * RATIO;
-  profile.coin += amount;
+  const std::int64_t added = profile.AddCoin(amount);
   profile.Save();
   if (UIManager* ui = UIManager::I()) {
     const std::int64_t c = UserData::Cache().coin;
     ui->SetCoin();
-    ui->TweenCoin(c - amount, c);
+    ui->TweenCoin(c - added, c);
   }
   const int gameLevel = GameManager::I() ? GameManager::I()->Level() : 0;
   AnalyticsManager::LogEvent("ads_completed",

@@ -186,7 +186,7 @@ void EndGamePopup::OnShowVideoClick() {
 void EndGamePopup::OnRewardVideoCompleted() {
   engine::Log::Info("Reward Video Completed");
   UserData profile = UserData::Load();
-  profile.coin += xReward - reward;
+  profile.AddCoin(xReward - reward);
   profile.Save();
   videoCredited = true;
   ChangeUI();

@@ -1,6 +1,8 @@
 #include "flow/game_manager.h"
 
 #include <algorithm>
+#include <exception>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -8,6 +10,7 @@
 #include "battle/monster.h"
 #include "board/cell.h"
 #include "content/deserializer.h"
+#include "content/playable_levels.h"
 #include "engine/core/ease.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
@@ -15,11 +18,16 @@
 #include "engine/fx/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
+#include "engine/store/pref_store.h"
+#include "flow/army_placement.h"
 #include "flow/audio_manager.h"
 #include "flow/offline_reward.h"
+#include "flow/saved_game_notice.h"
+#include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "framework/extension_methods.h"
 #include "framework/utils.h"
+#include "persistence/local_data.h"
 #include "persistence/setting_data.h"
 #include "persistence/user_data.h"
 #include "services/analytics_manager.h"
@@ -54,6 +62,25 @@ void GameManager::Awake() {
   Deserializer::Deserialize(excelData);
 }
 
+void GameManager::CheckLevelLayouts() {
+  const std::set<std::int32_t> held = PlayableLevels::Held();
+  for (std::size_t i = 0; i < levelResource.levels.size(); ++i) {
+    std::vector<MonsterIngameData>& enemies = levelResource.levels[i].enemies;
+    if (enemies.empty()) {
+      engine::Log::Warning("level {} has no enemy: its fight ends as soon as it starts", i + 1);
+    }
+    for (MonsterIngameData& enemy : enemies) {
+      const std::int32_t playable = PlayableLevels::Nearest(enemy.level, held);
+      if (playable == enemy.level) continue;
+      engine::Log::Warning(
+          "level {}: an enemy of level {} at ({}, {}) has no stats; it is played at "
+          "level {}",
+          i + 1, enemy.level, enemy.xzPos.x, enemy.xzPos.y, playable);
+      enemy.level = playable;
+    }
+  }
+}
+
 void GameManager::OnDestroy() {
   battleEvents.Reset();
 }
@@ -74,6 +101,8 @@ void GameManager::Start() {
 
 engine::Task GameManager::StartTask() {
   engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE);
+  CheckSavedGameReadable();
+  CheckLevelLayouts();
   levelIndex = UserData::Cache().level;
   if (levelIndex < 0) {
     // Only a damaged or hand-edited profile gets here; a negative index names
@@ -105,6 +134,18 @@ engine::Task GameManager::StartTask() {
   }
 }
 
+void GameManager::CheckSavedGameReadable() {
+  const engine::PrefStore& store = engine::PrefStore::OfDataFolder();
+  if (store.IsOpen() || Kandor::LocalData::WritesHeld()) return;
+  engine::Log::Error(
+      "the saved game cannot be read ({}); this session is played without saving, "
+      "so the saved game stays as it is",
+      store.Problem());
+  Kandor::LocalData::HoldWrites();
+  UserData::Load();  // forgets the empty record read from the store that did not open
+  if (auto* notice = engine::FindObjectOfType<SavedGameNotice>()) notice->Show();
+}
+
 void GameManager::ShowMap(int index) {
   for (std::size_t i = 0; i < maps.size(); ++i) {
     engine::GameObject* map = maps[i].Get();
@@ -116,6 +157,7 @@ void GameManager::ShowMap(int index) {
 
 void GameManager::InitLevel(bool onStart) {
   stage = GameStage::Prepare;
+  SpeedToggle::FightEnded();
   levelReady = false;
   ShowMap(MapIndexFor(levelIndex, static_cast<int>(maps.size())));
   // A set-up still spreading over frames would place a second army beside the
@@ -131,6 +173,8 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     profile.coin = FIRST_START_COIN;
     profile.Save();
   }
+  // Made fit and saved before the first wait, so that no copy of the profile outlives it.
+  const std::vector<MonsterIngameData> army = PlayableArmy(profile);
   if (!onStart) co_await engine::NextFrame();
 
   std::vector<Monster*>& all = Monster::All();
@@ -155,22 +199,30 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     if (!onStart) co_await engine::NextFrame();
   }
 
-  for (const MonsterIngameData& record : profile.units) {
-    if (Cell::InMyRange(record.xzPos)) {
-      SpawnMonster(record.type, record.xzPos, record.level, false);
-    } else {
-      engine::Log::Error("Spawn hero on Enemy zone");
-      std::vector<Vector2Int> free = Cell::AllMyPos();
-      for (const MonsterIngameData& other : profile.units) {
-        std::erase(free, other.xzPos);
-      }
-      if (!free.empty()) SpawnMonster(record.type, free.front(), record.level, false);
-    }
+  for (const MonsterIngameData& record : army) {
+    SpawnMonster(record.type, record.xzPos, record.level, false);
     if (!onStart) co_await engine::NextFrame();
   }
 
   if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
   levelReady = true;
+}
+
+std::vector<MonsterIngameData> GameManager::PlayableArmy(UserData& profile) {
+  ArmyPlacement::Result placement = ArmyPlacement::Place(profile.units, PlayableLevels::Held());
+  for (std::size_t i = 0; i < placement.enemyZone.size(); ++i) {
+    engine::Log::Error("Spawn hero on Enemy zone");
+  }
+  for (const std::string& fault : placement.faults) engine::Log::Warning("{}", fault);
+  if (!placement.changed) return placement.army;
+  // Saved as placed, so the board and the saved army agree and each fault is reported once.
+  profile.units = placement.army;
+  try {
+    profile.Save();
+  } catch (const std::exception& e) {
+    engine::Log::Error("the army as placed cannot be saved: {}", e.what());
+  }
+  return placement.army;
 }
 
 Monster* GameManager::SpawnMonster(MonsterType type, Vector2Int xzPos, int level, bool isEnemy) {
@@ -215,6 +267,9 @@ void GameManager::StartFight() {
   // safe if one does.
   const std::vector<Monster*> units = Monster::All();
   for (Monster* unit : units) unit->StartFight();
+  SpeedToggle::FightStarted();
+  // A side that is empty from the start has no death to ask for the end check.
+  CheckEndgame();
 }
 
 void GameManager::CheckEndgame() {
@@ -227,6 +282,8 @@ void GameManager::CheckEndgame() {
   }
   if (playerAlive && enemyAlive) return;
   stage = GameStage::End;
+  // The cheer, the feedback and the popup's wait run at x1, as every screen after the fight does.
+  SpeedToggle::FightEnded();
   const bool isWin = playerAlive;
 
   UserData profile = UserData::Load();
@@ -242,7 +299,7 @@ void GameManager::CheckEndgame() {
       PlayClip(&AudioManager::lose);
     });
   }
-  profile.coin += profile.GetReward(isWin);
+  profile.AddCoin(profile.GetReward(isWin));
   profile.Save();
   Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [isWin] {
     if (UIManager* ui = UIManager::I()) {

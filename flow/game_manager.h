@@ -11,6 +11,7 @@
 #include "battle/battle_events.h"
 #include "board/monster_type.h"
 #include "content/level_resource.h"
+#include "content/monster_ingame_data.h"
 #include "content/monster_resource.h"
 #include "content/serializable_set.h"
 #include "engine/core/math.h"
@@ -23,6 +24,7 @@
 #include "framework/singleton.h"
 
 class Monster;
+class UserData;
 
 class GameManager : public Kandor::Singleton<GameManager>, public BattleListener {
  public:
@@ -82,6 +84,14 @@ class GameManager : public Kandor::Singleton<GameManager>, public BattleListener
   void InitLevel(bool onStart);
   engine::Task InitLevelTask(bool onStart);
   void ShowMap(int index);
+  // A store that did not open holds a profile the game never saw: the player is told, and the
+  // session is played without writing over it.
+  void CheckSavedGameReadable();
+  // Layouts without enemies and enemies of levels without stats, logged once as the game starts;
+  // those enemies are played at the nearest level the sheets hold.
+  void CheckLevelLayouts();
+  // The saved army as the set-up places it; saved back when it had to be changed.
+  static std::vector<MonsterIngameData> PlayableArmy(UserData& profile);
 
   int levelIndex = 0;
   GameStage stage = GameStage::Prepare;

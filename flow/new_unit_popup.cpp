@@ -59,11 +59,11 @@ void NewUnitPopup::OnRewardVideoCompleted() {
   isRewarded = true;
   UserData profile = UserData::Load();
   const std::int64_t amount = REWARD_RATIO * profile.GetReward(true);
-  profile.coin += amount;
+  const std::int64_t added = profile.AddCoin(amount);
   profile.Save();
   if (UIManager* ui = UIManager::I()) {
     ui->SetCoin();
-    ui->TweenCoin(profile.coin - amount, profile.coin);
+    ui->TweenCoin(profile.coin - added, profile.coin);
   }
   const int gameLevel = GameManager::I() ? GameManager::I()->Level() : 0;
   AnalyticsManager::LogEvent("ads_completed", {{"level", gameLevel}, {"why", "NewUnitPopup"}});

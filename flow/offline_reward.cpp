@@ -44,13 +44,13 @@ void OfflineReward::GetOfflineReward(bool x3) {
   UserData profile = UserData::Load();
   std::int64_t amount = profile.GetOfflineReward(checkTime);
   if (x3) amount *= VIDEO_RATIO;
-  profile.coin += amount;
+  const std::int64_t added = profile.AddCoin(amount);
   profile.lastLogin = checkTime.ticks;
   profile.Save();
   if (UIManager* ui = UIManager::I()) {
     const std::int64_t c = UserData::Cache().coin;
     ui->SetCoin();
-    ui->TweenCoin(c - amount, c);
+    ui->TweenCoin(c - added, c);
   }
   if (x3) {
     const int gameLevel = GameManager::I() ? GameManager::I()->Level() : 0;

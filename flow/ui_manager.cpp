@@ -166,8 +166,8 @@ void UIManager::OnSpawnClick(MonsterType type, std::int32_t level) {
   }
   if (level != 0) return;
   engine::Ref<UIManager> self(this);
-  ShowRewardedAd([self, type, profile] {
-    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted(type, profile);
+  ShowRewardedAd([self, type] {
+    if (UIManager* ui = self.Get()) ui->OnRewardVideoCompleted(type);
   });
 }
 
@@ -180,7 +180,10 @@ bool UIManager::SpawnMonster(MonsterType type, UserData& userData, std::int32_t 
   return true;
 }
 
-void UIManager::OnRewardVideoCompleted(MonsterType type, UserData userData) {
+void UIManager::OnRewardVideoCompleted(MonsterType type) {
+  // Read again: while the video played the ad manager saved its count, and anything else may have
+  // saved too; the profile of the click would write over it.
+  UserData userData = UserData::Load();
   SpawnMonster(type, userData, 0);
   AnalyticsManager::LogEvent("ads_completed",
                              AdsCompletedParameters(std::string("Add") + KindName(type)));
@@ -195,11 +198,10 @@ void UIManager::ShowInGameRewardVideo() {
 
 void UIManager::OnRewardVideoCompleted() {
   UserData profile = UserData::Load();
-  const std::int64_t amount = profile.GetInGameReward();
-  profile.coin += amount;
+  const std::int64_t added = profile.AddCoin(profile.GetInGameReward());
   profile.Save();
   SetCoin();
-  TweenCoin(profile.coin - amount, profile.coin);
+  TweenCoin(profile.coin - added, profile.coin);
   AnalyticsManager::LogEvent("ads_completed", AdsCompletedParameters("InGameButton"));
 }
 
@@ -242,9 +244,10 @@ void UIManager::TweenCoin(std::int64_t from, std::int64_t to) {
   if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->reward);
   if (engine::Text* label = coinText.Get()) {
     engine::Ref<engine::Text> target(label);
+    // A reward video watched during a fight counts up at the pace of every other.
     engine::Tween::Number(*label, from, to, COIN_COUNT_TIME, [target](std::int64_t r) {
       if (engine::Text* t = target.Get()) t->text = Utils::NumberToKMB(r);
-    });
+    }).SetIgnoreTimeScale();
   }
   engine::GameObject* box = coinContainer.Get();
   if (!box) return;
@@ -254,8 +257,11 @@ void UIManager::TweenCoin(std::int64_t from, std::int64_t to) {
   coinSwell.Kill();
   coinShrink.Kill();
   const Vector3 s = coinRestScale;
-  coinSwell = engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME);
-  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME).SetDelay(COIN_SHRINK_DELAY);
+  coinSwell = engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME)
+                  .SetIgnoreTimeScale();
+  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME)
+                   .SetDelay(COIN_SHRINK_DELAY)
+                   .SetIgnoreTimeScale();
 }
 
 void UIManager::ShowToastText(const std::string& text) {
@@ -274,5 +280,6 @@ void UIManager::ShowToastText(const std::string& text) {
   toastTextTween.Append(engine::Tween::Tint(*toast, WHITE, TOAST_TEXT_ANIM))
       .Insert(0.0f, engine::Tween::LocalMoveY(toast->transform(), TOAST_END_Y, TOAST_RISE_TIME)
                         .SetEase(engine::Ease::OutQuad))
+      .SetIgnoreTimeScale()  // a toast during a fast fight reads as long as any other
       .OnComplete([shown] { SetShown(shown.Get(), false); });
 }

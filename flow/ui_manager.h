@@ -108,7 +108,7 @@ class UIManager : public Kandor::Singleton<UIManager> {
 
   void OnSpawnClick(MonsterType type, std::int32_t level);
   bool SpawnMonster(MonsterType type, UserData& userData, std::int32_t level);
-  void OnRewardVideoCompleted(MonsterType type, UserData userData);
+  void OnRewardVideoCompleted(MonsterType type);
   void OnRewardVideoCompleted();
   void SetMeleeCost();
   void SetRangedCost();

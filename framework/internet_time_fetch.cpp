@@ -244,6 +244,7 @@ InternetTimeFetch InternetTimeFetch::Start(std::string url) {
   // is not safe beside another thread's, and is over before any worker runs.
   CurlLibrary::Get();
   auto state = std::make_shared<State>();
+  pending.fetch_add(1, std::memory_order_acq_rel);
   Workers& workers = AllWorkers();
   std::lock_guard lock(workers.mutex);
   workers.JoinFinished();
@@ -253,6 +254,7 @@ InternetTimeFetch InternetTimeFetch::Start(std::string url) {
     worker.thread = std::thread([state, url = std::move(url), cancel = worker.cancel, &worker] {
       state->outcome = Fetch(url, cancel.get());
       state->done.store(true, std::memory_order_release);
+      pending.fetch_sub(1, std::memory_order_acq_rel);
       Workers& all = AllWorkers();
       {
         std::lock_guard finishing(all.mutex);
@@ -264,6 +266,7 @@ InternetTimeFetch InternetTimeFetch::Start(std::string url) {
     workers.running.pop_back();
     state->outcome = {DateTime::MinValue(), fmt::format("no worker thread: {}", e.what())};
     state->done.store(true, std::memory_order_release);
+    pending.fetch_sub(1, std::memory_order_acq_rel);
   }
   return InternetTimeFetch(std::move(state));
 }

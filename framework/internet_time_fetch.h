@@ -32,19 +32,25 @@ class InternetTimeFetch {
   static bool StopAll(std::chrono::milliseconds limit);
 
   bool IsDone() const { return state_->done.load(std::memory_order_acquire); }
+  // Some fetch has been started and has not finished: a host stepping a virtual clock paces its
+  // frames in real time meanwhile, so the answer meets the game at the game time it would in a
+  // window.
+  static bool AnyPending() { return pending.load(std::memory_order_acquire) > 0; }
   // Read only once IsDone() is true.
   const Outcome& Result() const { return state_->outcome; }
 
- private:
-  // Owned jointly by the worker and the poller, so either may go first.
+  // Owned jointly by the worker (in a browser, the request's callback) and the poller, so either
+  // may go first.
   struct State {
     std::atomic<bool> done{false};
     Outcome outcome;
   };
 
+ private:
   explicit InternetTimeFetch(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
   std::shared_ptr<State> state_;
+  static inline std::atomic<int> pending{0};
 };
 
 }  // namespace Kandor

@@ -82,10 +82,22 @@ void LocalData::ResetForTests() {
   State& s = Raw();
   s.cache.clear();
   s.uid.reset();
+  s.writesHeld = false;
+}
+
+void LocalData::HoldWrites() {
+  State& s = Raw();
+  // Bytes read earlier are what the store held; from here on the cache is the only copy kept.
+  s.cache.clear();
+  s.writesHeld = true;
 }
 
 void LocalData::SaveText(const std::string& key, const std::string& json, bool encrypt) {
   State& s = Get();
+  if (s.writesHeld) {
+    s.cache[key].assign(json.begin(), json.end());
+    return;
+  }
   if (!encrypt) {
     engine::PrefStore::OfDataFolder().SetString(key, json);
     return;
@@ -99,6 +111,11 @@ void LocalData::SaveText(const std::string& key, const std::string& json, bool e
 
 std::optional<std::string> LocalData::LoadText(const std::string& key, bool encrypt) {
   State& s = Get();
+  if (s.writesHeld) {
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) return std::nullopt;
+    return Utf8::Decode(it->second);
+  }
   engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
   // The entry must still exist even when its bytes are cached: deleting it resets the record.
   if (!prefs.HasKey(key)) return std::nullopt;
@@ -139,7 +156,7 @@ LocalData::Entry LocalData::Decode(const std::string& stored) {
 }
 
 void LocalData::DeleteKey(const std::string& key) {
-  engine::PrefStore::OfDataFolder().DeleteKey(key);
+  if (!Get().writesHeld) engine::PrefStore::OfDataFolder().DeleteKey(key);
   Get().cache.erase(key);
 }
 

@@ -78,7 +78,14 @@ class LocalData {
   // How the log names a device identifier: "sha256:" and the first 16 hex digits of its digest.
   static std::string IdentifierFingerprint(std::string_view id);
 
-  // Forgets the byte cache and the tag, as a new process would; tests simulate restarts with it.
+  // From now on records are saved to the byte cache only and read back from it, and the store is
+  // never written: for a game whose store could not be read at its start, where a save would
+  // write over the profile it never saw. Lasts for the process.
+  static void HoldWrites();
+  static bool WritesHeld() { return Raw().writesHeld; }
+
+  // Forgets the byte cache, the tag and a hold, as a new process would; tests simulate restarts
+  // with it.
   static void ResetForTests();
 
  private:
@@ -98,6 +105,7 @@ class LocalData {
   struct State {
     std::map<std::string, std::vector<std::uint8_t>> cache;
     std::optional<std::string> uid;
+    bool writesHeld = false;
     // A save's working texts, kept so that their storage is reused from save to save.
     std::string json;
     std::vector<std::uint8_t> cipher;

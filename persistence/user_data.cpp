@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -68,4 +69,13 @@ std::int64_t UserData::GetOfflineReward(const Kandor::DateTime& checkTime) const
   const double hours = checkTime.TotalHoursSince(Kandor::DateTime{lastLogin});
   const double ratio = std::min(hours / 3.0, static_cast<double>(MAX_OFFLINE_REWARD_RATIO));
   return RoundToEven(ratio * static_cast<double>(GetReward(true)));
+}
+
+std::int64_t UserData::AddCoin(std::int64_t amount) {
+  const std::int64_t before = coin;
+  const std::int64_t base = std::max<std::int64_t>(coin, 0);
+  if (__builtin_add_overflow(base, std::max<std::int64_t>(amount, 0), &coin)) {
+    coin = std::numeric_limits<std::int64_t>::max();
+  }
+  return coin - std::max<std::int64_t>(before, 0);
 }

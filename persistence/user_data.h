@@ -37,6 +37,11 @@ class UserData : public Kandor::BaseData<UserData> {
   // Negative when checkTime lies before lastLogin; callers compare with one win reward.
   std::int64_t GetOfflineReward(const Kandor::DateTime& checkTime) const;
 
+  // Credits a reward: the balance stops at the largest 64-bit amount instead of wrapping, and a
+  // balance left below 0 by an older build counts as 0. Returns what the balance rose by, for the
+  // count-up; a negative amount adds nothing.
+  std::int64_t AddCoin(std::int64_t amount);
+
   bool operator==(const UserData&) const = default;
 };
 

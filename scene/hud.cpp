@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "scene/popups_widgets.h"
 
@@ -82,7 +83,8 @@ BuyButton MakeBuyButton(const std::string& prefix, const char* buttonName, GameO
   return made;
 }
 
-// A buy-max button: the portrait of the offered hero, a coin and its price.
+// A buy-max button: a narrow tile beside the player's half with the portrait of the offered hero
+// over its price.
 struct BuyMaxButton {
   engine::Button* button;
   engine::Text* cost;
@@ -92,16 +94,14 @@ struct BuyMaxButton {
 BuyMaxButton MakeBuyMaxButton(const char* name, const char* costName, const char* avatarName,
                               GameObject* bot, Vector2 position, engine::Color color) {
   BuyMaxButton made{};
-  made.button = Face(name, bot, {340, 130}, position, Darker(color, 0.85f));
+  made.button = Face(name, bot, Hud::BUY_MAX_SIZE, position, Darker(color, 0.85f));
   GameObject* object = &made.button->gameObject();
-  auto* frame =
-      W::Image(std::string(name) + "Frame", object, {112, 112}, {-108, 4}, {1, 1, 1, 0.9f});
-  frame->cornerRadius = 24;
-  made.avatar =
-      W::Image(avatarName, object, {100, 100}, {-108, 4}, WHITE, engine::IconFactory::Star());
-  W::Image(std::string(name) + "Coin", object, {52, 52}, {-22, 4}, WHITE,
+  auto* frame = W::Image(std::string(name) + "Frame", object, {100, 100}, {0, 30}, {1, 1, 1, 0.9f});
+  frame->cornerRadius = 22;
+  made.avatar = W::Image(avatarName, object, {90, 90}, {0, 30}, WHITE, engine::IconFactory::Star());
+  W::Image(std::string(name) + "Coin", object, {32, 32}, {-38, -54}, WHITE,
            engine::IconFactory::Coin());
-  made.cost = W::Label(costName, object, "0", 48, {170, 70}, {80, 4}, GOLD);
+  made.cost = W::Label(costName, object, "0", 34, {76, 50}, {14, -54}, GOLD);
   made.button->gameObject().SetActive(false);
   return made;
 }
@@ -139,13 +139,24 @@ void BuildTopBar(GameObject* canvas, UIManager& ui, Hud::Built& built) {
   reward->AddListener([] {
     if (UIManager* manager = UIManager::I()) manager->ShowInGameRewardVideo();
   });
+
+  // The fight speed, under the level label: in the top bar, far from the player's cells.
+  auto* speed = top->AddComponent<SpeedToggle>();
+  engine::Button* speedBtn = Face("speedBtn", top, {200, 110}, {75, -70}, Hud::SPEED_COLOR);
+  speed->speedBtn = &speedBtn->gameObject();
+  speed->speedText = W::Label("speedText", &speedBtn->gameObject(), "x1", 60, {180, 90}, {0, 2});
+  speedBtn->AddListener([] {
+    if (SpeedToggle* toggle = SpeedToggle::I()) toggle->Toggle();
+  });
+  speedBtn->gameObject().SetActive(false);
 }
 
 void BuildBottomBar(GameObject* canvas, UIManager& ui) {
   GameObject* bot = EdgeBar("bot", canvas, false, Hud::BOTTOM_BAR_HEIGHT);
   ui.bot = bot;
-  // A soft band behind the buttons; it takes no presses, so the front row stays draggable.
-  auto* band = W::Image("botBand", bot, {1080, 300}, {0, -85}, Hud::BAR_COLOR);
+  // A soft band behind the buttons, no taller than they are: it ends below the back row even when
+  // the banner lifts the bar.
+  auto* band = W::Image("botBand", bot, {1080, 240}, {0, -115}, Hud::BAR_COLOR);
   band->cornerRadius = 60;
 
   BuyButton melee = MakeBuyButton("melee", "meleeBtn", bot, {-355, -95}, Hud::MELEE_COLOR, "MELEE");
@@ -167,21 +178,25 @@ void BuildBottomBar(GameObject* canvas, UIManager& ui) {
     if (UIManager* manager = UIManager::I()) manager->OnRangedClick();
   });
 
-  engine::Button* fight = Face("startFightBtn", bot, {300, 220}, {0, -85}, Hud::FIGHT_COLOR);
+  engine::Button* fight = Face("startFightBtn", bot, {300, 200}, {0, -95}, Hud::FIGHT_COLOR);
   W::Label("startFightText", &fight->gameObject(), "FIGHT", 76, {270, 120}, {0, 4});
   ui.startFightBtn = fight;
   fight->AddListener([] {
     if (UIManager* manager = UIManager::I()) manager->StartFight();
   });
 
-  BuyMaxButton maxMelee = MakeBuyMaxButton("buyMaxMeleeButton", "buyMaxMeleeCost",
-                                           "buyMaxMeleeAvatar", bot, {-355, 120}, Hud::MELEE_COLOR);
+  // Beside the back rows, where the board leaves the canvas's edges free, with or without the
+  // banner under the bar; the bar's top stays below the back row, so the tiles stand apart from
+  // their buy buttons.
+  BuyMaxButton maxMelee =
+      MakeBuyMaxButton("buyMaxMeleeButton", "buyMaxMeleeCost", "buyMaxMeleeAvatar", bot,
+                       {-Hud::BUY_MAX_X, Hud::BUY_MAX_Y}, Hud::MELEE_COLOR);
   ui.buyMaxMeleeButton = maxMelee.button;
   ui.buyMaxMeleeCost = maxMelee.cost;
   ui.buyMaxMeleeAvatar = maxMelee.avatar;
   BuyMaxButton maxRanged =
       MakeBuyMaxButton("buyMaxRangedButton", "buyMaxRangedCost", "buyMaxRangedAvatar", bot,
-                       {355, 120}, Hud::RANGED_COLOR);
+                       {Hud::BUY_MAX_X, Hud::BUY_MAX_Y}, Hud::RANGED_COLOR);
   ui.buyMaxRangedButton = maxRanged.button;
   ui.buyMaxRangedCost = maxRanged.cost;
   ui.buyMaxRangedAvatar = maxRanged.avatar;

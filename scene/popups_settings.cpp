@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/ui/icon_factory.h"
+#include "flow/saved_game_notice.h"
 #include "flow/setting_popup.h"
 #include "framework/swap_image_toggle.h"
 #include "scene/popups.h"
@@ -45,4 +46,21 @@ SettingPopup* Popups::BuildSettings(GameObject* canvas) {
   W::ColorButton("settingCloseBtn", group, {440, 130}, {0, -340}, W::BLUE, "CLOSE", nullptr, 54)
       ->AddListener([settings] { settings->HidePopup(); });
   return settings;
+}
+
+SavedGameNotice* Popups::BuildSavedGameNotice(GameObject* canvas) {
+  GameObject* holder = W::Fill("SavedGameNotice", canvas);
+  auto* notice = holder->AddComponent<SavedGameNotice>();
+  GameObject* root = W::PopupRoot("savedGamePanel", holder);
+  notice->popup = root;
+  GameObject* panel = &W::Panel("savedGameBox", root, {900, 760}, {0, 60})->gameObject();
+  notice->panel = panel;
+  W::Ribbon("savedGameTitle", panel, SavedGameNotice::TITLE, {0.92f, 0.42f, 0.3f, 1}, {0, 360},
+            800);
+  engine::Text* message = W::Label("savedGameText", panel, SavedGameNotice::MESSAGE, 48, {780, 340},
+                                   {0, 60}, {0.9f, 0.92f, 1, 1});
+  message->wrap = true;
+  W::ColorButton("savedGameOkBtn", panel, {440, 130}, {0, -260}, W::BLUE, "OK", nullptr, 54)
+      ->AddListener([notice] { notice->Hide(); });
+  return notice;
 }

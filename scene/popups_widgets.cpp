@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/image/image.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/icon_factory.h"
 #include "engine/ui/rect_transform.h"
 
@@ -38,7 +39,12 @@ engine::GameObject* PopupsWidgets::Fill(const std::string& name, engine::GameObj
 
 engine::GameObject* PopupsWidgets::PopupRoot(const std::string& name, engine::GameObject* canvas) {
   engine::GameObject* root = Fill(name, canvas);
+  // A popup opens from half its size: a dim of three times the canvas still covers all of it,
+  // HUD included, on the first frame of the opening. Beyond the canvas nothing is drawn.
   engine::GameObject* dim = Fill(name + "Dim", root);
+  constexpr float W = engine::Canvas::REFERENCE_WIDTH;
+  constexpr float H = engine::Canvas::REFERENCE_HEIGHT;
+  dim->GetComponent<engine::RectTransform>()->Stretch(-W, -H, -W, -H);
   dim->AddComponent<engine::UIImage>(engine::Color{0.02f, 0.02f, 0.06f, 0.72f});
   root->SetActive(false);
   return root;

@@ -82,7 +82,8 @@ std::string MembersProblem(const Json& object, const Member (&members)[N], const
 
 }  // namespace
 
-std::string ProfileCheck::UnitProblem(const Json& unit, const std::string& name) {
+std::string ProfileCheck::UnitProblem(const Json& unit, const std::string& name,
+                                      const std::set<std::int32_t>& playable) {
   if (!unit.is_object())
     return fmt::format("{} must be an object, not {}", name, engine::TextExcerpt::Cut(unit.dump()));
   if (std::string p = MembersProblem(unit, UNIT_MEMBERS, name); !p.empty()) return p;
@@ -92,8 +93,10 @@ std::string ProfileCheck::UnitProblem(const Json& unit, const std::string& name)
     return fmt::format("{}.type must be 0 (melee) or 1 (ranged), not {}", name, type);
   }
   const std::int64_t level = unit["level"].get<std::int64_t>();
-  if (level > MAX_UNIT_LEVEL) {
-    return fmt::format("{}.level must be from 0 to {}, not {}", name, MAX_UNIT_LEVEL, level);
+  if (!playable.contains(static_cast<std::int32_t>(level))) {
+    if (playable.empty()) return fmt::format("{}.level: the stat sheets hold no level", name);
+    return fmt::format("{}.level {} is a level the game cannot play: the stat sheets hold {} to {}",
+                       name, level, *playable.begin(), *playable.rbegin());
   }
   std::optional<engine::Vector2Int> cell;
   try {
@@ -109,14 +112,14 @@ std::string ProfileCheck::UnitProblem(const Json& unit, const std::string& name)
   return "";
 }
 
-std::string ProfileCheck::Problem(const Json& profile) {
+std::string ProfileCheck::Problem(const Json& profile, const std::set<std::int32_t>& playable) {
   if (!profile.is_object()) return "the profile must be a JSON object";
   if (std::string p = MembersProblem(profile, PROFILE_MEMBERS, ""); !p.empty()) return p;
   std::map<std::pair<int, int>, std::size_t> taken;
   const Json& units = profile["units"];
   for (std::size_t i = 0; i < units.size(); ++i) {
     const std::string name = fmt::format("units[{}]", i);
-    if (std::string p = UnitProblem(units[i], name); !p.empty()) return p;
+    if (std::string p = UnitProblem(units[i], name, playable); !p.empty()) return p;
     const engine::Vector2Int cell = units[i]["xzPos"].get<engine::Vector2Int>();
     auto [it, fresh] = taken.emplace(std::pair(cell.x, cell.y), i);
     if (!fresh) {

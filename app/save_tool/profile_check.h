@@ -3,6 +3,8 @@
 // members, because an imported profile replaces the real one.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "persistence/json_value_type_converter.h"
@@ -11,12 +13,12 @@ class ProfileCheck {
  public:
   ProfileCheck() = delete;
 
-  // Levels above this are refused: far beyond any hero rig, and it keeps every price finite.
-  static constexpr int MAX_UNIT_LEVEL = 30;
-
-  // Empty when the profile is valid; otherwise the first problem, naming the member.
-  static std::string Problem(const Kandor::Json& profile);
+  // Empty when the profile is valid; otherwise the first problem, naming the member. A unit level
+  // must be one of `playable`, the levels both stat sheets hold: a unit of another level has no
+  // stats to fight with.
+  static std::string Problem(const Kandor::Json& profile, const std::set<std::int32_t>& playable);
 
  private:
-  static std::string UnitProblem(const Kandor::Json& unit, const std::string& name);
+  static std::string UnitProblem(const Kandor::Json& unit, const std::string& name,
+                                 const std::set<std::int32_t>& playable);
 };

@@ -6,11 +6,15 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/save_tool/profile_check.h"
+#include "content/asset_locator.h"
+#include "content/playable_levels.h"
+#include "content/serializable_set.h"
 #include "engine/platform/data_folder_lock.h"
 #include "engine/platform/file_writer.h"
 #include "engine/platform/platform.h"
@@ -165,7 +169,18 @@ int SaveCommands::Import(const std::filesystem::path& file) const {
     Fail(fmt::format("{} is refused: it is not JSON: {}", file.string(), e.what()));
     return FAILED;
   }
-  if (std::string p = ProfileCheck::Problem(profile); !p.empty()) {
+  std::set<std::int32_t> playable;
+  try {
+    playable =
+        PlayableLevels::Held(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
+  } catch (const std::exception& e) {
+    Fail(
+        fmt::format("{} is not imported: the stat sheets that say which unit levels the game plays "
+                    "cannot be read: {}",
+                    file.string(), e.what()));
+    return FAILED;
+  }
+  if (std::string p = ProfileCheck::Problem(profile, playable); !p.empty()) {
     Fail(fmt::format("{} is refused: {}", file.string(), p));
     return FAILED;
   }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/window_icon.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,15 @@ std::unique_ptr<Window> Fail(const std::string& what, std::string* error) {
   return nullptr;
 }
 
+// SDL 2.26 takes the class from the environment only, and reads it when video starts; Wayland
+// falls back to the X11 name, so one variable serves both. A value the user set wins. One setenv
+// only: the scene may be building on a worker that reads the environment meanwhile, and glibc
+// frees an environment array only when a later setenv replaces one it made itself.
+void RequestClass(const std::string& appId) {
+  if (appId.empty()) return;
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+}
+
 // True when SDL ended up on a driver nobody sees although none was asked for: SDL falls back to
 // its offscreen driver when no display answers, and a game nobody sees would run for ever.
 bool UnseenWithoutAsking() {
@@ -47,6 +57,7 @@ std::string Window::NoDisplayMessage() {
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+  RequestClass(options.appId);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video cannot start", error);
   if (UnseenWithoutAsking()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,6 +77,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
+  if (!options.appId.empty()) WindowIcon::Apply(window, WindowIcon::Find(options.appId));
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     auto result = Fail("OpenGL ES 3.0 context cannot be created", error);

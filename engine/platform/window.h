@@ -20,6 +20,9 @@ struct WindowOptions {
   // Hidden windows serve tests and tools that only render into targets.
   bool hidden = false;
   bool vsync = true;
+  // The desktop entry's id: the window's class (X11 WM_CLASS, Wayland app id), so the desktop
+  // groups the window under its entry, and the name of the icon it shows. Empty: SDL's defaults.
+  std::string appId{};
 };
 
 class Window {

@@ -183,29 +183,4 @@ void main() {}
 )";
 }
 
-// The picture drawn as one triangle over the viewport: the driver's own framebuffer copy would
-// build programs of its own at the first frame on a CPU rasterizer.
-const char* BuiltinShaders::PresentVertex() {
-  return R"(#version 300 es
-out vec2 vUv;
-)" MF_SCREEN_CORNER R"(
-void main() {
-  vUv = ScreenCorner();
-  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-}
-
-const char* BuiltinShaders::PresentFragment() {
-  return R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uPicture;
-out vec4 outColor;
-void main() {
-  outColor = vec4(texture(uPicture, vUv).rgb, 1.0);
-}
-)";
-}
-
 }  // namespace engine

@@ -16,8 +16,6 @@ class BuiltinShaders {
   static const char* SkyFragment();
   static const char* DepthVertex();
   static const char* DepthFragment();
-  static const char* PresentVertex();
-  static const char* PresentFragment();
 };
 
 }  // namespace engine

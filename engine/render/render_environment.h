@@ -27,6 +27,8 @@ struct RenderEnvironment {
   int shadowMapSize = 1024;
   // Darkens the picture's corners by this much.
   float vignette = 0.18f;
+
+  bool operator==(const RenderEnvironment&) const = default;
 };
 
 }  // namespace engine

@@ -93,6 +93,26 @@ void RenderTarget::Bind() const {
   glViewport(0, 0, size_.x, size_.y);
 }
 
+bool RenderTarget::CopyFrom(const RenderTarget& source) const {
+  if (source.size_ != size_ || source.samples_ > 1 || samples_ > 1) return false;
+  glDisable(GL_SCISSOR_TEST);  // a copy is clipped by it
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source.DrawFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFramebuffer());
+  glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y,
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+void RenderTarget::CopyColorTo(GLuint framebuffer, Vector2Int offset, Vector2Int size) const {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, size_.x, size_.y, offset.x, offset.y, offset.x + size.x,
+                    offset.y + size.y, GL_COLOR_BUFFER_BIT, size == size_ ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
 void RenderTarget::Resolve() const {
   if (samples_ <= 1) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -30,6 +30,12 @@ class RenderTarget {
   // Turns what was drawn into the texture; call after drawing, before Texture or ReadPixels (the
   // renderer's Present shows the texture in the window).
   void Resolve() const;
+  // Copies the source's colour and depth into this target's drawing buffers; false when the two
+  // differ in size or either is multisampled (OpenGL ES copies no samples between such buffers).
+  bool CopyFrom(const RenderTarget& source) const;
+  // Copies the resolved picture into the rectangle at offset of the given size in framebuffer
+  // (scaled, filtered when the size differs): the cheapest way to show it, no program run a pixel.
+  void CopyColorTo(GLuint framebuffer, Vector2Int offset, Vector2Int size) const;
   GLuint Texture() const { return texture_; }
   Image ReadPixels() const;
 

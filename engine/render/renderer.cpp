@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,38 @@ float DistanceSquared(const DrawItem& item, Vector3 eye) {
   return glm::dot(offset, offset);
 }
 
+struct Box {
+  Vector3 min{0.0f};
+  Vector3 max{0.0f};
+  bool Overlaps(const Box& other) const {
+    return glm::all(glm::lessThanEqual(min, other.max)) &&
+           glm::all(glm::lessThanEqual(other.min, max));
+  }
+  void Take(const Box& other) {
+    min = glm::min(min, other.min);
+    max = glm::max(max, other.max);
+  }
+  Vector3 Corner(int i) const {
+    return {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+  }
+};
+
+Box WorldBox(const Mesh& mesh, const Matrix4x4& model) {
+  const Box local{mesh.BoundsMin(), mesh.BoundsMax()};
+  Box box{Vector3(std::numeric_limits<float>::max()), Vector3(-std::numeric_limits<float>::max())};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner = Vector3(model * Vector4(local.Corner(i), 1.0f));
+    box.Take({corner, corner});
+  }
+  return box;
+}
+
+// A sun lower than this over the horizon throws shadows too long to bound: the still pieces are
+// then drawn again over the whole picture.
+constexpr float LOW_SUN = 0.1f;
+// Pixels added around a patch for the filter's reach and the rounding of its corners.
+constexpr int PATCH_MARGIN = 2;
+
 }  // namespace
 
 bool Renderer::ContextRunsOnSoftware() {
@@ -52,8 +85,9 @@ bool Renderer::ContextRunsOnSoftware() {
 }
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
-  return ContextRunsOnSoftware() ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT}
-                                 : PictureSettings{};
+  return ContextRunsOnSoftware()
+             ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT, true}
+             : PictureSettings{};
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
@@ -66,27 +100,22 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   auto depth = Shader::Create("depth", BuiltinShaders::DepthVertex(),
                               BuiltinShaders::DepthFragment(), error);
   if (!depth) return nullptr;
-  auto present = Shader::Create("present", BuiltinShaders::PresentVertex(),
-                                BuiltinShaders::PresentFragment(), error);
-  if (!present) return nullptr;
-  auto renderer = std::unique_ptr<Renderer>(
-      new Renderer(std::move(lit), std::move(sky), std::move(depth), std::move(present)));
+  auto renderer =
+      std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows",
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}",
             name ? name : "an unnamed renderer", picture.samples, picture.detailScale,
-            picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear");
+            picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
+            picture.reuseStill ? ", still pieces drawn once" : "");
   renderer->effects_ = FxRenderer::Create();
   if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
   return renderer;
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
-                   std::unique_ptr<Shader> depth, std::unique_ptr<Shader> present)
-    : lit_(std::move(lit)),
-      sky_(std::move(sky)),
-      depth_(std::move(depth)),
-      present_(std::move(present)) {
+                   std::unique_ptr<Shader> depth)
+    : lit_(std::move(lit)), sky_(std::move(sky)), depth_(std::move(depth)) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGenBuffers(1, &instanceBuffer_);
 }
@@ -116,56 +145,130 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
   std::stable_sort(translucent.begin(), translucent.end(), [&](const Pick& a, const Pick& b) {
     return DistanceSquared(*a.item, view.eye) > DistanceSquared(*b.item, view.eye);
   });
+  // What stands still comes from the layer; only the rest is drawn this frame.
+  StillLayer::Use use = StillLayer::Use::None;
+  RenderTarget* layer = nullptr;
+  std::vector<Pick> resting;
+  std::vector<Pick> moving;
+  if (picture_.reuseStill && target.Samples() == 1) {
+    std::vector<const DrawItem*> pieces;
+    pieces.reserve(opaque.size());
+    for (const Pick& pick : opaque) pieces.push_back(pick.item);
+    std::vector<char> still;
+    use = still_.Plan(frame_, view, environment, viewport, pieces, still);
+    if (use != StillLayer::Use::None) layer = still_.Target(viewport);
+    if (!layer) use = StillLayer::Use::None;
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+      (use != StillLayer::Use::None && still[i] ? resting : moving).push_back(opaque[i]);
+    }
+  } else {
+    moving = opaque;
+  }
   // Opaque pieces need no order under the depth test, so the same meshes are brought together
   // (keeping list order among them) and each mesh is one instanced draw instead of one per object.
   // The translucent ones keep their far-to-near order.
   auto byMesh = [](const Pick& a, const Pick& b) { return a.mesh->Id() < b.mesh->Id(); };
-  std::stable_sort(opaque.begin(), opaque.end(), byMesh);
+  std::stable_sort(resting.begin(), resting.end(), byMesh);
+  std::stable_sort(moving.begin(), moving.end(), byMesh);
   instances_.clear();
-  std::vector<Run> opaqueRuns;
+  std::vector<Run> restingRuns;
+  std::vector<Run> movingRuns;
   std::vector<Run> translucentRuns;
-  AddRuns(viewProjection, opaque, true, opaqueRuns);
+  if (use == StillLayer::Use::Rebuild) AddRuns(viewProjection, resting, true, restingRuns);
+  AddRuns(viewProjection, moving, true, movingRuns);
   AddRuns(viewProjection, translucent, true, translucentRuns);
   // The shadow map sees each caster at its own size in texels, so it picks its own detail.
   std::vector<Run> casters;
-  if (environment.shadowStrength > 0.0f && !shadowMapFailed_) {
+  std::vector<Run> stillCasters;
+  const bool oneMap = use != StillLayer::Use::None || stillWasUsed_;
+  stillWasUsed_ = use != StillLayer::Use::None;
+  const bool wantsShadows = environment.shadowStrength > 0.0f && !shadowMapFailed_;
+  std::vector<ShadowPatch> patches;
+  if (wantsShadows) {
     const Matrix4x4 light = ShadowMap::LightViewProjection(environment);
     // The filter blurs the map over about two texels, so a caster's outline may be coarser there
     // than on screen: detail is chosen as if the map had half its texels.
     const float mapPixels = 0.25f * static_cast<float>(ShadowMapSize(environment)) /
                             std::max(environment.shadowRadius, 0.01f) * picture_.detailScale;
-    std::vector<Pick> shadowPicks;
-    shadowPicks.reserve(opaque.size());
     shadowHalf_ = static_cast<int>(frame_ & 1u);
-    for (const Pick& pick : opaque) {
-      if (!pick.item->castsShadow || !CastsThisFrame(pick.item->key)) continue;
-      const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
-      if (mesh) shadowPicks.push_back({pick.item, mesh});
+    auto addCasters = [&](std::span<const Pick> picks, bool all, std::vector<Run>& runs) {
+      std::vector<Pick> shadowPicks;
+      shadowPicks.reserve(picks.size());
+      for (const Pick& pick : picks) {
+        if (!pick.item->castsShadow || (!all && !CastsThisFrame(pick.item->key))) continue;
+        const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
+        if (mesh) shadowPicks.push_back({pick.item, mesh});
+      }
+      std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
+      AddRuns(light, shadowPicks, true, runs);
+    };
+    // With the layer in use the still casters' depths are kept in a map of their own, drawn when
+    // the layer is; each frame's map starts from them and takes the moving casters only, all of
+    // them, and is the only map the frame is lit with: the other one's shadows would be a frame
+    // old where the patches may not reach. So is the first frame after the layer, whose other map
+    // is older still.
+    addCasters(use == StillLayer::Use::None ? std::span<const Pick>(opaque) : moving, oneMap,
+               casters);
+    if (use == StillLayer::Use::Rebuild) addCasters(resting, true, stillCasters);
+    if (use != StillLayer::Use::None) {
+      patches = ShadowPatches(viewProjection, environment, viewport, resting, moving);
     }
-    std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
-    AddRuns(light, shadowPicks, true, casters);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
                instances_.data(), GL_STREAM_DRAW);
-  bool shadows = DrawShadows(environment, casters);
+  bool shadows = DrawShadows(environment, casters, use, stillCasters);
 
-  target.Bind();
-  glDepthMask(GL_TRUE);
   Color clear = view.clearColor.value_or(Color{0, 0, 0, 1});
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  SetLighting(view, environment, viewport, shadows);
-  DrawRuns(opaqueRuns, stats_.drawCalls, stats_.triangles);
+  auto begin = [&](const RenderTarget& into) {
+    into.Bind();
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  };
   // The sky goes behind what was drawn, on the pixels still at the far plane only: drawn first it
   // would be shaded over the whole picture and mostly covered.
-  if (!view.clearColor) {
-    DrawSky(view, environment, target.Size());
+  auto sky = [&](const RenderTarget& into) {
+    if (view.clearColor) return;
+    DrawSky(view, environment, into.Size());
     lit_->Use();
+  };
+  if (use == StillLayer::Use::Rebuild) {
+    begin(*layer);
+    // Only the still casters shadow the layer: a moving one's shadow there would stay behind when
+    // it goes.
+    SetLighting(view, environment, viewport, shadows, stillShadowMap_.get());
+    DrawRuns(restingRuns, stats_.drawCalls, stats_.triangles);
+    sky(*layer);
+  }
+  if (use != StillLayer::Use::None) {
+    target.CopyFrom(*layer);
+    target.Bind();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    SetLighting(view, environment, viewport, shadows, FrameShadowMap());
+    // The still pieces under a moving caster's shadow are drawn again as they were, now shadowed
+    // by it: the same depth passes the equal test, and only inside the patch.
+    if (shadows) {
+      glEnable(GL_SCISSOR_TEST);
+      for (const ShadowPatch& patch : patches) {
+        glScissor(patch.corner.x, patch.corner.y, patch.size.x, patch.size.y);
+        DrawRuns(patch.runs, stats_.drawCalls, stats_.triangles);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+    DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
+  } else {
+    begin(target);
+    SetLighting(view, environment, viewport, shadows, oneMap ? FrameShadowMap() : nullptr);
+    DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
+    sky(target);
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -189,18 +292,7 @@ void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, V
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glViewport(offset.x, offset.y, size.x, size.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  present_->Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, target.Texture());
-  present_->Set("uPicture", 0);
-  glBindVertexArray(emptyVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
+  target.CopyColorTo(0, offset, size);
 }
 
 void Renderer::Clear(RenderTarget& target, Color color) {
@@ -271,6 +363,7 @@ void Renderer::SetPicture(const PictureSettings& settings) {
   }
   picture_ = wanted;
   if (!picture_.splitShadows) shadowMaps_[1].reset();
+  still_.Invalidate();
 }
 
 int Renderer::DetailHeight(int viewportHeight) const {
@@ -286,7 +379,8 @@ bool Renderer::CastsThisFrame(std::uintptr_t key) const {
   return half == shadowHalf_;
 }
 
-bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters) {
+bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters,
+                           StillLayer::Use use, std::span<const Run> stillCasters) {
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
   const int size = ShadowMapSize(environment);
   for (int i = 0; i < ShadowMapsInUse(); ++i) {
@@ -298,8 +392,6 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
     // A new map holds no caster until its frame comes; cleared, it shadows nothing meanwhile.
     shadowMaps_[i]->BeginDrawing();
   }
-  const ShadowMap& map = *shadowMaps_[picture_.splitShadows ? shadowHalf_ : 0];
-  map.BeginDrawing();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The depth kept is the nearest to the sun, which for a closed mesh is a face turned to it, so
@@ -311,6 +403,22 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
   depth_->Use();
   depth_->Set("uLightViewProjection", ShadowMap::LightViewProjection(environment));
+  if (use == StillLayer::Use::Rebuild) {
+    if (!stillShadowMap_ || stillShadowMap_->Size() != size) {
+      stillShadowMap_ = ShadowMap::Create(size);
+      shadowMapFailed_ = !stillShadowMap_;
+      if (shadowMapFailed_) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return false;
+      }
+    }
+    stillShadowMap_->BeginDrawing();
+    DrawRuns(stillCasters, stats_.shadowDrawCalls, stats_.shadowTriangles);
+  }
+  const ShadowMap& map = *FrameShadowMap();
+  const bool fromStill = use != StillLayer::Use::None && stillShadowMap_;
+  if (fromStill) map.CopyFrom(*stillShadowMap_);
+  map.BeginDrawing(fromStill);
   DrawRuns(casters, stats_.shadowDrawCalls, stats_.shadowTriangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
@@ -335,7 +443,7 @@ void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environm
 }
 
 void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& environment,
-                           Vector2Int viewport, bool shadows) {
+                           Vector2Int viewport, bool shadows, const ShadowMap* only) {
   lit_->Use();
   lit_->Set("uViewportSize", Vector2(viewport));
   lit_->Set("uVignette", environment.vignette);
@@ -349,7 +457,7 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
     const int maps = ShadowMapsInUse();
     for (int i = 0; i < maps; ++i) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, shadowMaps_[i]->Texture());
+      glBindTexture(GL_TEXTURE_2D, (only ? only : shadowMaps_[i].get())->Texture());
     }
     glActiveTexture(GL_TEXTURE0);
     lit_->Set("uShadowMap", 0);
@@ -367,6 +475,118 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
   lit_->Set("uFogColor", Linear(environment.skyHorizon));
   lit_->Set("uFogRange", Vector2(environment.fogStart,
                                  std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
+}
+
+std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& viewProjection,
+                                                           const RenderEnvironment& environment,
+                                                           Vector2Int viewport,
+                                                           std::span<const Pick> resting,
+                                                           std::span<const Pick> moving) {
+  std::vector<ShadowPatch> patches;
+  if (resting.empty()) return patches;
+  std::vector<Box> receivers;
+  receivers.reserve(resting.size());
+  for (const Pick& pick : resting) receivers.push_back(WorldBox(*pick.mesh, pick.item->model));
+  Vector3 toSun = environment.sunDirection;
+  toSun = glm::length(toSun) > 0.0f ? glm::normalize(toSun) : Vector3(0, 1, 0);
+  auto sweep = [&](Box box, float floor) {
+    const float reach = std::max(box.max.y - floor, 0.0f) / toSun.y;
+    box.Take({box.min - toSun * reach, box.max - toSun * reach});
+    return box;
+  };
+  // Each moving caster's box swept away from the sun holds its shadow on the still pieces: swept
+  // down to the lowest top among the pieces beneath the sweep, a shadow going past a tile's edge
+  // is followed down to what lies under it. Boxes that touch become one.
+  std::vector<Box> shadowed;
+  bool everywhere = false;
+  for (const Pick& pick : moving) {
+    if (!pick.item->castsShadow) continue;
+    if (toSun.y < LOW_SUN) {
+      everywhere = true;
+      break;
+    }
+    const Box caster = WorldBox(*pick.mesh, pick.item->model);
+    float floor = caster.min.y;
+    Box swept = sweep(caster, floor);
+    for (bool lower = true; lower;) {
+      lower = false;
+      for (const Box& receiver : receivers) {
+        const bool beneath = receiver.min.x <= swept.max.x && swept.min.x <= receiver.max.x &&
+                             receiver.min.z <= swept.max.z && swept.min.z <= receiver.max.z;
+        if (beneath && receiver.max.y < floor) {
+          floor = receiver.max.y;
+          lower = true;
+        }
+      }
+      swept = sweep(caster, floor);
+    }
+    shadowed.push_back(swept);
+  }
+  // Each box joins the first region it touches, then regions that have come to touch join up:
+  // a hero's pieces and its neighbours' become one region in a pass or two.
+  std::vector<Box> regions;
+  for (const Box& box : shadowed) {
+    auto touched = std::find_if(regions.begin(), regions.end(),
+                                [&](const Box& region) { return region.Overlaps(box); });
+    if (touched == regions.end()) {
+      regions.push_back(box);
+    } else {
+      touched->Take(box);
+    }
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      for (std::size_t j = i + 1; j < regions.size();) {
+        if (regions[i].Overlaps(regions[j])) {
+          regions[i].Take(regions[j]);
+          regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        } else {
+          ++j;
+        }
+      }
+    }
+  }
+  auto addPatch = [&](Vector2Int corner, Vector2Int size, const Box* within) {
+    std::vector<Pick> found;
+    for (std::size_t i = 0; i < resting.size(); ++i) {
+      if (!within || receivers[i].Overlaps(*within)) found.push_back(resting[i]);
+    }
+    if (found.empty()) return;
+    ShadowPatch& patch = patches.emplace_back();
+    patch.corner = corner;
+    patch.size = size;
+    AddRuns(viewProjection, found, true, patch.runs);
+  };
+  if (everywhere) {
+    addPatch({0, 0}, viewport, nullptr);
+    return patches;
+  }
+  for (const Box& box : regions) {
+    Vector2 low(std::numeric_limits<float>::max());
+    Vector2 high(-std::numeric_limits<float>::max());
+    bool behind = false;
+    for (int i = 0; i < 8; ++i) {
+      const Vector4 clip = viewProjection * Vector4(box.Corner(i), 1.0f);
+      if (clip.w <= 1e-4f) {
+        behind = true;
+        break;
+      }
+      const Vector2 pixel = (Vector2(clip) / clip.w * 0.5f + Vector2(0.5f)) * Vector2(viewport);
+      low = glm::min(low, pixel);
+      high = glm::max(high, pixel);
+    }
+    Vector2Int corner(0, 0);
+    Vector2Int far = viewport;
+    if (!behind) {
+      corner = glm::clamp(Vector2Int(glm::floor(low)) - PATCH_MARGIN, Vector2Int(0), viewport);
+      far = glm::clamp(Vector2Int(glm::ceil(high)) + PATCH_MARGIN, Vector2Int(0), viewport);
+    }
+    if (far.x <= corner.x || far.y <= corner.y) continue;
+    addPatch(corner, far - corner, &box);
+  }
+  return patches;
 }
 
 void Renderer::DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles) {

@@ -17,6 +17,7 @@
 #include "engine/render/render_view.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadow_map.h"
+#include "engine/render/still_layer.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ class Renderer {
     // tall: a larger window then keeps the stand-ins of that height, each stray pixel of their
     // outline as small a share of the picture as there.
     int detailHeight = 0;
+    // The pieces that stand still are drawn once into a layer of their own (with the sky and their
+    // shadows) and each frame starts from a copy of it, drawing only what moves over it: the same
+    // picture for the cost of a copy where the scene stands. Single-sampled targets only.
+    bool reuseStill = false;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
@@ -119,9 +124,15 @@ class Renderer {
     const DrawItem* item = nullptr;
     const Mesh* mesh = nullptr;
   };
+  // Still pieces drawn again inside a rectangle of the picture, where moving casters may shadow
+  // them.
+  struct ShadowPatch {
+    Vector2Int corner{0, 0};
+    Vector2Int size{0, 0};
+    std::vector<Run> runs;
+  };
 
-  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth,
-           std::unique_ptr<Shader> present);
+  Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
@@ -138,22 +149,39 @@ class Renderer {
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
   bool CastsThisFrame(std::uintptr_t key) const;
   // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
-  bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters);
+  // With the layer in use the map starts from the still casters' own map (drawn first when the
+  // layer is rebuilt).
+  bool DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters,
+                   StillLayer::Use use, std::span<const Run> stillCasters);
   int ShadowMapsInUse() const { return picture_.splitShadows ? 2 : 1; }
+  // The map this frame's shadow pass draws.
+  ShadowMap* FrameShadowMap() const {
+    return shadowMaps_[picture_.splitShadows ? shadowHalf_ : 0].get();
+  }
   void DrawSky(const RenderView& view, const RenderEnvironment& environment, Vector2Int viewport);
+  // Lights with this frame's maps, or with only the one given.
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
-                   Vector2Int viewport, bool shadows);
+                   Vector2Int viewport, bool shadows, const ShadowMap* only = nullptr);
   // Draws the runs with the program in use, adding to the given counts of the frame.
   void DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles);
+  // The rectangles where the moving casters' shadows may fall on the still pieces (sorted by mesh),
+  // each with the still pieces found there.
+  std::vector<ShadowPatch> ShadowPatches(const Matrix4x4& viewProjection,
+                                         const RenderEnvironment& environment, Vector2Int viewport,
+                                         std::span<const Pick> resting,
+                                         std::span<const Pick> moving);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
 
   std::unique_ptr<Shader> lit_;
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
-  std::unique_ptr<Shader> present_;
   // The second map is made and used only while shadows are split.
   std::unique_ptr<ShadowMap> shadowMaps_[2];
+  // The still casters' depths while the still layer is in use.
+  std::unique_ptr<ShadowMap> stillShadowMap_;
+  // Whether the last frame came from the still layer.
+  bool stillWasUsed_ = false;
   // The map a split shadow pass redraws this frame.
   int shadowHalf_ = 0;
   std::unique_ptr<FxRenderer> effects_;
@@ -165,6 +193,7 @@ class Renderer {
   std::uint64_t frame_ = 0;
   FrameStats stats_;
   PictureSettings picture_;
+  StillLayer still_;
 };
 
 }  // namespace engine

@@ -43,11 +43,19 @@ ShadowMap::~ShadowMap() {
   glDeleteTextures(1, &texture_);
 }
 
-void ShadowMap::BeginDrawing() const {
+void ShadowMap::BeginDrawing(bool keep) const {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, size_, size_);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (!keep) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::CopyFrom(const ShadowMap& source) const {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glBlitFramebuffer(0, 0, source.size_, source.size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
 }
 
 Matrix4x4 ShadowMap::LightViewProjection(const RenderEnvironment& environment) {

@@ -20,8 +20,11 @@ class ShadowMap {
 
   int Size() const { return size_; }
   GLuint Texture() const { return texture_; }
-  // Binds the depth buffer with a viewport over all of it, cleared to the far plane.
-  void BeginDrawing() const;
+  // Binds the depth buffer with a viewport over all of it, cleared to the far plane unless it is
+  // to keep what it holds.
+  void BeginDrawing(bool keep = false) const;
+  // Takes the depths of a map of the same size.
+  void CopyFrom(const ShadowMap& source) const;
 
   // World to the sun's clip space for the environment's shadow area.
   static Matrix4x4 LightViewProjection(const RenderEnvironment& environment);

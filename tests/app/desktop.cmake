@@ -11,3 +11,16 @@ add_test(NAME install_staged_game
          COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/install_test.sh" "${PROJECT_BINARY_DIR}"
                  "${CMAKE_CURRENT_BINARY_DIR}/install-staging")
 set_tests_properties(install_staged_game PROPERTIES TIMEOUT 120)
+
+# The window's class and icon, read back from a real X server.
+add_test(NAME window_identity
+         COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/window_identity_test.sh" "$<TARGET_FILE:mergeforge>"
+                 "${PROJECT_SOURCE_DIR}/packaging/org.mergeforge.MergeForge.desktop"
+                 "${CMAKE_CURRENT_BINARY_DIR}/window-identity")
+set_tests_properties(window_identity PROPERTIES TIMEOUT 120)
+
+# The .deb as lintian sees it; needs everything installed to be built, like the staged install.
+add_test(NAME package_lintian
+         COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/lintian_test.sh" "${PROJECT_BINARY_DIR}"
+                 "${CMAKE_CURRENT_BINARY_DIR}/lintian-package")
+set_tests_properties(package_lintian PROPERTIES TIMEOUT 180)

@@ -1,6 +1,8 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -345,6 +347,74 @@ TEST_F(RendererTest, ARefusedResizeKeepsTheTargetDrawable) {
   EXPECT_EQ(image.Pixel(SIDE / 2, SIDE / 2), (Color32{255, 0, 0, 255}));
   while (glGetError() != GL_NO_ERROR) {
   }
+}
+
+// A renderer that keeps the still pieces in a layer must show, frame by frame, what one drawing
+// everything shows: a moving caster's shadow on the still ground, a still piece that moves once,
+// a caster that goes (its shadow with it) and a camera that moves on.
+TEST_F(RendererTest, StillPiecesKeptInALayerLookAsDrawnWholeFrameByFrame) {
+  Renderer::PictureSettings whole{1, 1.0f, false, false, 0, false};
+  Renderer::PictureSettings layered = whole;
+  layered.reuseStill = true;
+  std::string error;
+  auto reusing = Renderer::Create(&error, layered);
+  ASSERT_NE(reusing, nullptr) << error;
+  renderer_->SetPicture(whole);
+  auto layeredTarget = RenderTarget::Create({SIDE, SIDE}, 1);
+  auto wholeTarget = RenderTarget::Create({SIDE, SIDE}, 1);
+  ASSERT_TRUE(layeredTarget && wholeTarget);
+
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 1, 0.3f};
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  auto viewFrom = [](Vector3 eye) {
+    return RenderView{glm::lookAtLH(eye, Vector3(0), Vector3(0, 1, 0)),
+                      glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
+                      std::nullopt};
+  };
+  auto at = [](float x, float y, float z) { return glm::translate(Matrix4x4(1.0f), {x, y, z}); };
+  const Color grey{0.8f, 0.8f, 0.8f, 1};
+  std::size_t layeredTriangles = 0;
+  std::size_t wholeTriangles = 0;
+  const int frames = static_cast<int>(StillLayer::STILL_FRAMES) + 40;
+  for (int frame = 0; frame < frames; ++frame) {
+    const float t = static_cast<float>(frame);
+    // The still box steps aside once the layer has it; the mover goes after a while; the camera
+    // swings at the end.
+    const float stillX = frame < frames - 30 ? -2.0f : -2.5f;
+    std::vector<DrawItem> items{{ground.get(), Matrix4x4(1.0f), grey, false, 1},
+                                {box.get(), at(stillX, 0.5f, 1), grey, true, 2}};
+    if (frame < frames - 15) {
+      items.push_back({box.get(), at(0.5f + 0.05f * t, 1.0f, -1), {0.9f, 0.3f, 0.2f, 1}, true, 3});
+    }
+    const RenderView view = viewFrom(frame < frames - 5 ? Vector3(0, 7, -6) : Vector3(1, 7, -6));
+    reusing->Draw(*layeredTarget, view, sunny, items);
+    renderer_->Draw(*wholeTarget, view, sunny, items);
+    layeredTriangles += reusing->LastFrame().triangles;
+    wholeTriangles += renderer_->LastFrame().triangles;
+    const Image a = layeredTarget->ReadPixels();
+    const Image b = wholeTarget->ReadPixels();
+    int worst = 0;
+    Vector2Int where(0, 0);
+    for (int y = 0; y < SIDE; ++y) {
+      for (int x = 0; x < SIDE; ++x) {
+        const Color32 p = a.Pixel(x, y);
+        const Color32 q = b.Pixel(x, y);
+        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        if (d > worst) {
+          worst = d;
+          where = {x, y};
+        }
+      }
+    }
+    ASSERT_LE(worst, 1) << "frame " << frame << " differs at " << where.x << "," << where.y;
+  }
+  // The layer was in use: the settled frames drew the mover and the ground under its shadow.
+  EXPECT_LT(layeredTriangles, wholeTriangles);
+  renderer_->SetPicture({});
 }
 
 }  // namespace

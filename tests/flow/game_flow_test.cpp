@@ -157,7 +157,10 @@ TEST_F(GameFlowTest, ASavedUnitOnTheEnemyHalfIsLoggedAndPlacedOnTheFirstCellNoRe
   EXPECT_EQ(PlayerBoard(), (std::vector<Placed>{{Kind::Melee, 1, {0, 0}, false},
                                                 {Kind::Ranged, 0, {2, 0}, false},
                                                 {Kind::Melee, 0, {1, 0}, false}}));
-  EXPECT_EQ(UserData::Load().units, army) << "the record keeps its old position";
+  // Saved as placed, so the saved army says what the board shows.
+  EXPECT_EQ(UserData::Load().units,
+            (std::vector<MonsterIngameData>{
+                {Kind::Melee, 1, {0, 0}}, {Kind::Ranged, 0, {2, 0}}, {Kind::Melee, 0, {1, 0}}}));
 }
 
 TEST_F(GameFlowTest, ALevelSetUpAfterStartSpreadsOverOneFramePerStep) {

@@ -146,6 +146,25 @@ TEST(UserDataTest, PriceOfAnUnreachableLevelRaisesInsteadOfOverflowing) {
   EXPECT_THROW(UserData{}.CalCost(MonsterType::Ranged, 40), std::overflow_error);
 }
 
+TEST(UserDataTest, AddingCoinsStopsAtTheLargestBalanceAndNeverGoesBelowZero) {
+  constexpr std::int64_t TOP = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t balance, amount, after, added;
+  };
+  const Case cases[] = {
+      {100, 50, 150, 50}, {TOP - 5, 1000, TOP, 5},
+      {TOP, TOP, TOP, 0}, {-7'000, 1000, 1000, 1000},  // a balance an older build wrapped
+      {100, -50, 100, 0}, {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.balance << " + " << c.amount);
+    UserData profile;
+    profile.coin = c.balance;
+    EXPECT_EQ(profile.AddCoin(c.amount), c.added);
+    EXPECT_EQ(profile.coin, c.after);
+  }
+}
+
 TEST(UserDataTest, OfflineRewardGrowsForFifteenHoursThenStops) {
   const std::int64_t start = DateTime::UNIX_EPOCH_TICKS;
   struct Case {
@@ -216,6 +235,21 @@ TEST_F(SettingDataTest, WritingStoresOneOrZeroForThatSwitchOnly) {
   EXPECT_EQ(prefs.GetInt("SoundEnable"), 0);
   EXPECT_EQ(prefs.GetInt("VibrationEnable"), 0);
   EXPECT_FALSE(SettingData::VibrationEnable());
+}
+
+TEST_F(SettingDataTest, FightSpeedIsOneOrTwoWhateverTheEntryHolds) {
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
+  EXPECT_EQ(SettingData::FightSpeed(), 1);  // a new player fights at x1
+  const std::pair<std::int32_t, int> entries[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-2, 1}, {64, 1}};
+  for (const auto& [stored, expected] : entries) {
+    prefs.SetInt("FightSpeed", stored);
+    EXPECT_EQ(SettingData::FightSpeed(), expected) << "FightSpeed = " << stored;
+  }
+  SettingData::FightSpeed(2);
+  EXPECT_EQ(prefs.GetInt("FightSpeed"), 2);
+  SettingData::FightSpeed(5);  // only the two speeds are ever stored
+  EXPECT_EQ(prefs.GetInt("FightSpeed"), 1);
+  EXPECT_TRUE(SettingData::MusicEnable());
 }
 
 TEST_F(SettingDataTest, UnusableStoreReadsOnAndIgnoresWrites) {

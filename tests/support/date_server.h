@@ -2,6 +2,7 @@
 // the internet-time step meets a real HTTP peer without the internet.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,9 +11,12 @@
 
 class DateServer {
  public:
-  explicit DateServer(std::string date) : date_(std::move(date)) {
+  // Each answer comes after `delay`, as from a server far away.
+  explicit DateServer(std::string date, std::chrono::milliseconds delay = {})
+      : date_(std::move(date)), delay_(delay) {
     port_ = server_.bind_to_any_port("127.0.0.1");
     server_.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(delay_);
       res.set_header("Date", date_);
       res.set_content("ok", "text/plain");
     });
@@ -31,6 +35,7 @@ class DateServer {
 
  private:
   std::string date_;
+  std::chrono::milliseconds delay_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -12,7 +12,8 @@ class FaultyVfs {
  public:
   enum class Fault { None, DiskFull, IoError, ReadOnly };
 
-  // ReadOnly applies to files opened after it is set (reopen the store); the others at once.
+  // ReadOnly applies to files opened after it is set (reopen the store); the others at once. A
+  // full disk also refuses to grow the shared memory of a store opened while it lasts.
   static void Set(Fault fault) { State().fault = fault; }
   static int FailedWrites() { return State().failedWrites; }
 
@@ -76,6 +77,7 @@ class FaultyVfs {
   struct File {
     sqlite3_file base;
     sqlite3_file* real;  // the real VFS's file, right after this struct
+    bool shmMapped;      // this connection's shared memory has a region
   };
   struct S {
     sqlite3_vfs vfs{};
@@ -109,6 +111,7 @@ class FaultyVfs {
     S& s = State();
     File* f = reinterpret_cast<File*>(file);
     f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->shmMapped = false;
     if (s.fault == Fault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
       // What a write-protected file gives: SQLite falls back to reading it, and every write of
       // the connection then fails as "attempt to write a readonly database".
@@ -156,7 +159,16 @@ class FaultyVfs {
       return Real(x)->pMethods->xDeviceCharacteristics(Real(x));
     };
     s.methods.xShmMap = [](sqlite3_file* x, int region, int size, int extend, void volatile** p) {
-      return Real(x)->pMethods->xShmMap(Real(x), region, size, extend, p);
+      File* own = reinterpret_cast<File*>(x);
+      // A full disk cannot grow a fresh shared-memory file, so a WAL store opened on one cannot
+      // be read at all; a connection that mapped its memory earlier goes on reading.
+      if (extend && !own->shmMapped && State().fault == Fault::DiskFull) {
+        ++State().failedWrites;
+        return SQLITE_FULL;
+      }
+      const int rc = Real(x)->pMethods->xShmMap(Real(x), region, size, extend, p);
+      if (rc == SQLITE_OK && *p) own->shmMapped = true;
+      return rc;
     };
     s.methods.xShmLock = [](sqlite3_file* x, int offset, int n, int flags) {
       return Real(x)->pMethods->xShmLock(Real(x), offset, n, flags);

@@ -218,15 +218,15 @@ TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
 }
 
 TEST_F(CampaignTest, AGameThatCannotGoOnStopsTheRunWithItsReason) {
-  // A layout without enemies: no unit ever dies, so the fight never ends.
+  // A catalogue without layouts: the game has no level to set up. (A layout without enemies no
+  // longer stops it: that fight ends at once in a win.)
   const fs::path assets = scratch_ / "assets";
   fs::copy(fs::path(MF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-  std::ofstream(assets / "levels.json", std::ios::trunc) << R"({"levels":[{"enemies":[]}]})";
+  std::ofstream(assets / "levels.json", std::ios::trunc) << R"({"levels":[]})";
   const Result r =
       Run("--assets " + assets.string() + " campaign --out " + (scratch_ / "out").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("stopped at level 1: level 1: the fight did not end within 600 s"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("stopped at level 1: the game has no level layouts"), std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("missed: the run stopped early"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(scratch_ / "out" / "campaign.svg"));

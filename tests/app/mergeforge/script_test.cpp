@@ -193,9 +193,12 @@ TEST(ScriptTest, DumpWritesTheStateAndQuitEndsCleanly) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : state.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "level", "levelIndex", "stage", "coin",
-                                            "units", "open", "toast"}));
-  EXPECT_NEAR(state["time"].get<double>(), 0.5, 0.02);
-  EXPECT_EQ(state["frame"], 30);
+                                            "units", "open", "toast", "timeScale"}));
+  // The script starts after the first frame, so its half second ends a frame later (or two: the
+  // script clock is a float).
+  EXPECT_NEAR(state["time"].get<double>(), 0.5 + 1.0 / 60, 0.02);
+  EXPECT_GE(state["frame"].get<int>(), 31);
+  EXPECT_LE(state["frame"].get<int>(), 32);
   EXPECT_EQ(state["stage"], "Prepare");
   EXPECT_TRUE(state["open"].is_array());
   EXPECT_TRUE(state["toast"].is_null());

@@ -145,8 +145,10 @@ TEST_F(SaveToolTest, InvalidImportsAreRefusedAndLeaveTheProfileUntouched) {
       {with(R"({"type":1,"level":0)", R"(7,{"type":1,"level":0)"), "units[1] must be an object"},
       {with(R"("type":1)", R"("type":2)"), "units[1].type must be 0 (melee) or 1 (ranged)"},
       {with(R"("type":1,"level":0)", R"("type":1,"level":-1)"), "units[1].level must be"},
-      {with(R"("type":1,"level":0)", R"("type":1,"level":31)"),
-       "units[1].level must be from 0 to 30"},
+      // The sheets hold levels 0 to 13: a unit of any other level would have no stats.
+      {with(R"("type":1,"level":0)", R"("type":1,"level":14)"),
+       "units[1].level 14 is a level the game cannot play: the stat sheets hold 0 to 13"},
+      {with(R"("type":1,"level":0)", R"("type":1,"level":30)"), "units[1].level 30 is a level"},
       {with(R"("type":1,"level":0,)", R"("type":1,)"), "member \"units[1].level\" is missing"},
       {with(R"({"x":2,"y":3})", R"({"x":2})"), "units[1].xzPos is not a board position"},
       {with(R"({"x":2,"y":3})", R"({"x":"two","y":3})"), "units[1].xzPos is not a board position"},
