@@ -154,7 +154,9 @@ TEST_F(CampaignTest, EveryStrategyFromTwoSeedsIsPlayedAsAloneAndSummedUpPerLevel
         if (strategy != "greedy") {
           // Only the greedy player presses buy-max; the casual one never moves a hero.
           EXPECT_EQ(Int(fight, "buy_max"), 0);
-          if (strategy == "casual") EXPECT_EQ(Int(fight, "moves"), 0);
+          if (strategy == "casual") {
+            EXPECT_EQ(Int(fight, "moves"), 0);
+          }
         }
       }
     }
