@@ -44,10 +44,19 @@ endfunction()
 
 # One static library per layer folder, made of every source file below it. Headers are included by
 # their path from the project root ("engine/core/scene.h"), so one include directory serves all layers.
+# Sources in a folder named web/ are the browser's own and built only for it; DESKTOP_ONLY names
+# the sources (relative to the layer's folder) that those replace there.
 function(mf_add_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS;DESKTOP_ONLY")
   mf_check_layer_deps(${name} ${ARG_DEPS})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(EMSCRIPTEN)
+    foreach(_file IN LISTS ARG_DESKTOP_ONLY)
+      list(REMOVE_ITEM _sources "${CMAKE_CURRENT_SOURCE_DIR}/${_file}")
+    endforeach()
+  else()
+    list(FILTER _sources EXCLUDE REGEX "/web/[^/]*\\.cpp$")
+  endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
     set(_scope PUBLIC)

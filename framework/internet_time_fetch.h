@@ -39,13 +39,14 @@ class InternetTimeFetch {
   // Read only once IsDone() is true.
   const Outcome& Result() const { return state_->outcome; }
 
- private:
-  // Owned jointly by the worker and the poller, so either may go first.
+  // Owned jointly by the worker (in a browser, the request's callback) and the poller, so either
+  // may go first.
   struct State {
     std::atomic<bool> done{false};
     Outcome outcome;
   };
 
+ private:
   explicit InternetTimeFetch(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
   std::shared_ptr<State> state_;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -59,6 +60,7 @@ void LocalAnalyticsSdk::Write(J& line) {
     return;
   }
   if (out_) out_ << text << '\n' << std::flush;
+  if (out_) engine::Platform::ShowOnConsole("analytics " + text);
   if (!out_) {
     failed_ = true;
     engine::Log::Error("Analytics file {} cannot be written; analytics lines are dropped",

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <future>
 #include <iostream>
 #include <thread>
 
@@ -20,7 +19,8 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/image/sdl_png.h"
-#include "engine/platform/data_folder_lock.h"
+#include "engine/platform/background.h"
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot_name.h"
@@ -28,10 +28,12 @@
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/display.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
+#include "engine/ui/texture.h"
 #include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -42,10 +44,9 @@
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
+constexpr const char* PROGRAM_CACHE_FOLDER = "cache/programs";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
-// While minimised the loop only looks for the window coming back, this often.
-constexpr int MINIMISED_POLL_MS = 50;
 
 // A headless run has no window to close; an interrupt or terminate signal ends it cleanly.
 std::atomic<bool> stopRequested{false};
@@ -63,20 +64,31 @@ GameHost::~GameHost() = default;
 int GameHost::Run() {
   engine::Platform::SetDataPath(options_.dataDir);
   // One writer a data folder: held until Run returns, and by the kernel only while we live.
-  engine::DataFolderLock::Attempt folderLock = engine::DataFolderLock::TryTake(options_.dataDir);
-  if (folderLock.outcome == engine::DataFolderLock::Outcome::Busy) {
-    std::cerr << config::APP_NAME << ": " << folderLock.problem
+  folderLock_ = engine::DataFolderLock::TryTake(options_.dataDir);
+  if (folderLock_.outcome == engine::DataFolderLock::Outcome::Busy) {
+    std::cerr << config::APP_NAME << ": " << folderLock_.problem
               << "; a second game cannot share it\n";
     return EXIT_FAILURE_RUNTIME;
   }
   engine::Log::OpenFile(options_.dataDir, LOG_FILE);
   engine::Log::Info("{} {} starting; data folder {}", config::APP_NAME,
                     engine::Platform::AppVersion(), options_.dataDir.string());
-  if (!folderLock.lock) engine::Log::Warning("{}; playing on unguarded", folderLock.problem);
+  if (!folderLock_.lock) engine::Log::Warning("{}; playing on unguarded", folderLock_.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
-  int status = options_.headless ? RunHeadless() : RunWindowed();
+  // The programs linked on an earlier start come from here instead of the compiler.
+  engine::ProgramCache::SetFolder(options_.dataDir / PROGRAM_CACHE_FOLDER);
+  return options_.headless ? Finish(RunHeadless()) : RunWindowed();
+}
+
+int GameHost::Finish(int status) {
+  // The window's parts go before the scene, as when they lived on the stack of the run.
+  events_.reset();
+  pacer_.reset();
+  display_.reset();
+  sceneBuilt_ = {};
   world_.reset();
   if (status == 0) engine::Log::Info("{} quit cleanly after {} frames", config::APP_NAME, frames_);
+  folderLock_ = {};
   return status;
 }
 
@@ -132,6 +144,8 @@ int GameHost::RunHeadless() {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   engine::Screen::SetSize(options_.size.x, options_.size.y);
+  // Nothing shows the pictures drawn in code, so none is drawn.
+  engine::Texture::SetDrawingAhead(false);
   BuildScene();
   while (!FramesDone() && !stopRequested) {
     if (!ScriptGoesOn()) break;
@@ -168,44 +182,40 @@ int GameHost::RunInWindow() {
   // its context and the renderers are made.
   const engine::Vector2Int size = ViewportFor(options_.size).size;
   engine::Screen::SetSize(size.x, size.y);
-  std::future<void> sceneBuilt = std::async(std::launch::async, [this] {
+  // (A browser has no threads: there the build waits for the get below and runs inside it.)
+  // Joined on every way out, after the display has gone (Finish): it builds into this host.
+  sceneBuilt_ = engine::RunInBackground([this] {
     BuildScene();
     // SDL keeps an error text per thread (fonts, pictures) and frees it only when asked.
     SDL_TLSCleanup();
   });
-  // Joined on every way out, after the display has gone: the worker builds into this host.
-  struct Join {
-    std::future<void>& build;
-    ~Join() {
-      if (build.valid()) build.wait();
-    }
-  } join{sceneBuilt};
-  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
-  if (!display) return EXIT_FAILURE_RUNTIME;
-  sceneBuilt.get();  // an error of the build goes on from here, as if built on this thread
-  return PlayOn(*display);
+  display_ = OpenDisplay(Picture::Suited);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  sceneBuilt_.get();  // an error of the build goes on from here, as if built on this thread
+  return PlayOn();
 }
 
 int GameHost::RunFullscreen() {
   // Fullscreen takes the desktop's shape, known once the window is up: the scene builds after.
-  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Suited);
-  if (!display) return EXIT_FAILURE_RUNTIME;
-  BuildAfterOpening(*display);
-  return PlayOn(*display);
+  display_ = OpenDisplay(Picture::Suited);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  BuildAfterOpening(*display_);
+  return PlayOn();
 }
 
 int GameHost::RunPortraitStudio() {
   // The studio keeps the full picture whatever draws it; the shipped portraits are compared with
   // its captures. It is no start-up to hurry: the scene builds once the window is up.
-  std::unique_ptr<engine::Display> display = OpenDisplay(Picture::Full);
-  if (!display) return EXIT_FAILURE_RUNTIME;
-  BuildAfterOpening(*display);
-  RunFrames(*display);
-  if (!CaptureDone() || photographer_->Failed()) {
-    std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
-    return EXIT_FAILURE_RUNTIME;
-  }
-  return 0;
+  display_ = OpenDisplay(Picture::Full);
+  if (!display_) return Finish(EXIT_FAILURE_RUNTIME);
+  BuildAfterOpening(*display_);
+  return RunFrames([this] {
+    if (!CaptureDone() || photographer_->Failed()) {
+      std::cerr << config::APP_NAME << ": the portrait capture stopped early; see the log\n";
+      return EXIT_FAILURE_RUNTIME;
+    }
+    return 0;
+  });
 }
 
 std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
@@ -237,51 +247,62 @@ void GameHost::BuildAfterOpening(engine::Display& display) {
   BuildScene();
 }
 
-int GameHost::PlayOn(engine::Display& display) {
-  RunFrames(display);
-  if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
-  return options_.screenshot ? WriteScreenshot(display.target()) : 0;
+int GameHost::PlayOn() {
+  return RunFrames([this] {
+    if (script_ && script_->ExitCode() != 0) return script_->ExitCode();
+    return options_.screenshot ? WriteScreenshot(display_->target()) : 0;
+  });
 }
 
-void GameHost::RunFrames(engine::Display& display) {
+int GameHost::RunFrames(std::function<int()> status) {
   // The window's real drawable (a high-density screen doubles it) and the camera's aspect.
-  FollowDrawableSize(display);
-  engine::Window& window = display.window();
-  engine::RenderTarget& target = display.target();
-  engine::SdlEventPump events(window);
-  events.SetViewportOffset(viewportOffset_);
-  FramePacer pacer;
-  while (!FramesDone() && !CaptureDone()) {
-    engine::SdlEventPump::Result pumped = events.Pump();
-    if (pumped.quit) break;
-    if (pumped.minimized || pumped.restored) SetPaused(window.IsMinimized());
-    if (paused_) {
-      SDL_Delay(MINIMISED_POLL_MS);
-      continue;
-    }
-    if (pumped.restored) pacer.NextDelta();  // the time away is not played
-    if (pumped.toggleFullscreen) window.SetFullscreen(!window.IsFullscreen());
-    if (pumped.resized || pumped.toggleFullscreen) {
-      FollowDrawableSize(display);
-      events.SetViewportOffset(viewportOffset_);
-    }
-    if (!ScriptGoesOn()) break;
-    // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
-    const bool fixedClock = photographer_ || options_.fixedClock;
-    world_->Frame(fixedClock ? HEADLESS_FRAME_SECONDS : pacer.NextDelta());
-    ++frames_;
-    DrawFrame(display);
-    if (script_ && script_->WantsPicture()) script_->TakePicture(target.ReadPixels());
-    if (pumped.screenshot) SavePlayerScreenshot(target);
-    display.renderer().Present(target, window.DrawableSize(), viewportOffset_, viewportSize_);
-    window.SwapBuffers();
-    if (!startupLogged_ && !photographer_ && Interactive()) {
-      LogStartup();
-      if (options_.quitWhenInteractive) break;
-    }
-    if (!FramesDone() && !fixedClock) pacer.Wait(engine::Time::targetFrameRate());
+  FollowDrawableSize(*display_);
+  events_ = std::make_unique<engine::SdlEventPump>(display_->window());
+  events_->SetViewportOffset(viewportOffset_);
+  pacer_ = std::make_unique<FramePacer>();
+  return engine::FrameLoop::Run([this] { return Frame(); },
+                                [this, status = std::move(status)] {
+                                  SetPaused(false);
+                                  return Finish(status());
+                                });
+}
+
+bool GameHost::Frame() {
+  if (FramesDone() || CaptureDone()) return false;
+  engine::Window& window = display_->window();
+  engine::RenderTarget& target = display_->target();
+  engine::SdlEventPump::Result pumped = events_->Pump();
+  if (pumped.quit) return false;
+  if (pumped.minimized || pumped.restored) SetPaused(window.IsMinimized());
+  if (paused_) {
+    engine::FrameLoop::IdleWhileMinimised();
+    return true;
   }
-  SetPaused(false);
+  if (pumped.restored) pacer_->NextDelta();  // the time away is not played
+  if (pumped.toggleFullscreen) window.SetFullscreen(!window.IsFullscreen());
+  if (pumped.resized || pumped.toggleFullscreen) {
+    FollowDrawableSize(*display_);
+    events_->SetViewportOffset(viewportOffset_);
+  }
+  if (!ScriptGoesOn()) return false;
+  // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
+  const bool fixedClock = photographer_ || options_.fixedClock;
+  world_->Frame(fixedClock ? HEADLESS_FRAME_SECONDS : pacer_->NextDelta());
+  ++frames_;
+  DrawFrame(*display_);
+  if (script_ && script_->WantsPicture()) script_->TakePicture(target.ReadPixels());
+  if (pumped.screenshot) SavePlayerScreenshot(target);
+  display_->renderer().Present(target, window.DrawableSize(), viewportOffset_, viewportSize_);
+  window.SwapBuffers();
+  if (!startupLogged_ && !photographer_ && Interactive()) {
+    LogStartup();
+    if (options_.quitWhenInteractive) return false;
+  }
+  // A browser paces the frames itself, and its page must never be held.
+  if (!FramesDone() && !fixedClock && !engine::FrameLoop::TargetPaces()) {
+    pacer_->Wait(engine::Time::targetFrameRate());
+  }
+  return true;
 }
 
 void GameHost::DrawFrame(engine::Display& display) {

@@ -3,19 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "app/mergeforge/launch_options.h"
 #include "app/mergeforge/script_runner.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_folder_lock.h"
 #include "flow/photographer.h"
+
+class FramePacer;
 
 namespace engine {
 class Display;
 class RenderTarget;
+class SdlEventPump;
 }  // namespace engine
 
+// Lives on the heap: in a browser the frame loop outlives the call that started it.
 class GameHost {
  public:
   static constexpr int EXIT_FAILURE_RUNTIME = 1;
@@ -27,10 +34,12 @@ class GameHost {
   explicit GameHost(LaunchOptions options);
   ~GameHost();
 
-  // Returns the process exit status.
+  // Returns the process exit status (in a browser it never returns: the page runs the frames).
   int Run();
 
  private:
+  // After every kind of run: the window's parts and the scene go, and a clean end is logged.
+  int Finish(int status);
   int RunHeadless();
   // One function a way of running in a window, over the shared set-up below them.
   int RunWindowed();
@@ -43,8 +52,11 @@ class GameHost {
   std::unique_ptr<engine::Display> OpenDisplay(Picture picture);
   void BuildAfterOpening(engine::Display& display);
   // Plays to the end; the exit status from the script or the screenshot the flags ask for.
-  int PlayOn(engine::Display& display);
-  void RunFrames(engine::Display& display);
+  int PlayOn();
+  // The frame loop over the display; status gives the run's exit status after the last frame.
+  int RunFrames(std::function<int()> status);
+  // One frame in the window; false when the run ends.
+  bool Frame();
   void BuildScene();
   bool FramesDone() const;
   // Before a frame: lets the script queue its input; false when the run should end here.
@@ -72,8 +84,14 @@ class GameHost {
   void LogStartup();
 
   LaunchOptions options_;
+  engine::DataFolderLock::Attempt folderLock_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<ScriptRunner> script_;
+  // A windowed run's own, kept here rather than on a stack the browser's loop gives up.
+  std::future<void> sceneBuilt_;
+  std::unique_ptr<engine::Display> display_;
+  std::unique_ptr<engine::SdlEventPump> events_;
+  std::unique_ptr<FramePacer> pacer_;
   std::uint64_t frames_ = 0;
   bool warnedNoCamera_ = false;
   bool paused_ = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "app/mergeforge/command_line.h"
 #include "app/mergeforge/game_host.h"
@@ -17,7 +18,9 @@ constexpr std::chrono::milliseconds FETCH_STOP_LIMIT{1000};
 
 int Play(const CommandLine::Result& parsed) {
   try {
-    return GameHost(*parsed.options).Run();
+    // On the heap: in a browser the host outlives this call's stack (the page runs its frames).
+    auto host = std::make_unique<GameHost>(*parsed.options);
+    return host->Run();
   } catch (const std::exception& e) {
     // Only a broken system gets here; logic errors are caught inside the frame.
     engine::Log::Error("mergeforge stopped: {}", e.what());

@@ -257,6 +257,15 @@ bool ScriptRunner::StepDrag(const ScriptCommand& command) {
     return false;
   }
   if (step == 0) {
+    // Where a finger would go: a bug report (or a test with real touches) repeats it from here.
+    Vector2 end;
+    if (CellScreenPoint(command.to, 0.0f, command.to, end)) {
+      engine::Log::Info(
+          "script drag from cell ({}, {}) at ({:.1f}, {:.1f}) to cell ({}, {}) at "
+          "({:.1f}, {:.1f}) of the {}x{} screen, origin bottom-left",
+          command.from.x, command.from.y, point.x, point.y, command.to.x, command.to.y, end.x,
+          end.y, engine::Screen::width(), engine::Screen::height());
+    }
     engine::Input::InjectMove(point);
     engine::Input::InjectDown(point);
   } else if (step <= DRAG_MOVES) {

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/file_writer.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -68,12 +69,16 @@ nlohmann::ordered_json StateDump::Capture() {
       json["toast"] = toast->text;
     }
   }
+  json["timeScale"] = engine::Time::timeScale();
   return json;
 }
 
 bool StateDump::Write(const std::filesystem::path& file, std::string& error) {
-  const std::string text = Capture().dump(2) + "\n";
+  const nlohmann::ordered_json state = Capture();
+  const std::string text = state.dump(2) + "\n";
   // The writer checks every write, the sync and the close: a full disk or device is a failure.
   error = engine::FileWriter::Write(file, text);
-  return error.empty();
+  if (!error.empty()) return false;
+  engine::Platform::ShowOnConsole(fmt::format("dump {} {}", file.string(), state.dump()));
+  return true;
 }

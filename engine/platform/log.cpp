@@ -5,6 +5,7 @@
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace engine {
@@ -39,9 +40,18 @@ void Rebuild(LogState& s) {
   s.logger->flush_on(spdlog::level::info);
 }
 
+// A browser's console shows no terminal colours; its page routes each line by its level.
+std::shared_ptr<spdlog::sinks::sink> ConsoleSink() {
+#ifdef __EMSCRIPTEN__
+  return std::make_shared<spdlog::sinks::stderr_sink_mt>();
+#else
+  return std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+#endif
+}
+
 spdlog::logger& Logger(LogState& s) {
   if (!s.logger) {
-    s.console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    s.console = ConsoleSink();
     Rebuild(s);
   }
   return *s.logger;
@@ -79,6 +89,13 @@ void Log::OpenFile(const std::filesystem::path& dataDir, const std::string& file
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   Logger(s);
+#ifdef __EMSCRIPTEN__
+  // A page's log is its console; a file growing in the data folder would be copied into IndexedDB
+  // again with every save.
+  (void)dataDir;
+  (void)fileName;
+  return;
+#endif
   try {
     std::filesystem::create_directories(dataDir);
     s.file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dataDir / fileName).string(),
@@ -97,7 +114,7 @@ void Log::SetConsole(bool enabled) {
   std::lock_guard lock(s.mutex);
   Logger(s);
   if (enabled && !s.console) {
-    s.console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    s.console = ConsoleSink();
   } else if (!enabled) {
     s.console.reset();
   }

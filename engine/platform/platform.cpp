@@ -13,12 +13,21 @@
 #include "config/build_settings.h"
 #include "engine/platform/file_writer.h"
 #include "engine/platform/log.h"
+#include "engine/platform/persistent_files.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
 
 constexpr const char* MACHINE_ID_FILE = "/etc/machine-id";
 constexpr const char* NO_IDENTIFIER = "n/a";
+#ifdef __EMSCRIPTEN__
+// A short buzz: the feedback of a tap, not an alarm.
+constexpr int VIBRATION_MS = 40;
+#endif
 
 struct PlatformState {
   std::optional<std::string> deviceIdOverride;
@@ -137,11 +146,23 @@ void Platform::OnDataPathChange(std::function<void()> closeFiles) {
 
 bool Platform::WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes) {
   std::string error = FileWriter::Write(file, bytes);
-  if (!error.empty()) Log::Error("{}", error);
-  return error.empty();
+  if (!error.empty()) {
+    Log::Error("{}", error);
+    return false;
+  }
+  PersistentFiles::Changed();
+  return true;
 }
 
 void Platform::Vibrate() {
+#ifdef __EMSCRIPTEN__
+  // No "!==" in EM_ASM: the preprocessor hands JavaScript its tokens apart ("!= =").
+  EM_ASM(
+      {
+        if (globalThis.navigator && navigator.vibrate) navigator.vibrate($0);
+      },
+      VIBRATION_MS);
+#endif
   Log::Info("Vibrate");
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -38,8 +39,13 @@ class Platform {
   // Writes the whole file through FileWriter; returns false (and logs why) when it could not.
   static bool WriteAllBytes(const std::filesystem::path& file, std::span<const std::byte> bytes);
 
-  // Desktop has no motor: the request is written to the log.
+  // Desktop has no motor: the request is written to the log. A browser with a vibrate call
+  // also vibrates.
   static void Vibrate();
+
+  // A line for a reader who sees only the console (a browser page: tests read runs from it), such
+  // as a state dump or an analytics line beside the file it was written to. Nothing on the desktop.
+  static void ShowOnConsole(std::string_view line);
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/persistent_files.h"
 #include "engine/platform/text_excerpt.h"
 #include "engine/store/wal_checkpointer.h"
 
@@ -40,8 +41,12 @@ constexpr const char* TYPE_INT = "int";
 // WAL lets a second process (a tool beside the game) read while the game writes; NORMAL keeps each
 // commit in the log before the call returns, which is what survives a killed process. SQLite's own
 // checkpoint would run inside whichever write crossed its threshold: ours run on their own thread.
+// Where the platform copies whole files to make them last (a browser's IndexedDB), a rollback
+// journal keeps the saves in the one small database file instead, where a log would grow and be
+// copied again at every save; a page has no second process to read beside it, nor threads.
+constexpr const char* WAL_SQL = "PRAGMA journal_mode=WAL;";
+constexpr const char* ROLLBACK_SQL = "PRAGMA journal_mode=DELETE;";
 constexpr const char* SETUP_SQL =
-    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA wal_autocheckpoint=0;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
@@ -147,7 +152,10 @@ void WriteRow(sqlite3* db, sqlite3_stmt*& cached, const std::filesystem::path& f
     st.BindText(1, key);
     bind(st);
     st.Step();
-    if (st.Ok()) return;
+    if (st.Ok()) {
+      PersistentFiles::Changed();
+      return;
+    }
     error = st.Error();
   }
   std::string text =
@@ -253,7 +261,9 @@ PrefStore::PrefStore(std::filesystem::path file, StoreAccess access) : file_(std
     bool fresh = false;
     problem = SchemaProblem(db, fresh);
     if (problem.empty() && !readOnly) {
-      rc = sqlite3_exec(db, SETUP_SQL, nullptr, nullptr, nullptr);
+      const char* journal = PersistentFiles::CopiesWholeFiles() ? ROLLBACK_SQL : WAL_SQL;
+      rc = sqlite3_exec(db, journal, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db, SETUP_SQL, nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) problem = fmt::format("{} ({})", sqlite3_errmsg(db), rc);
     } else if (problem.empty() && fresh) {
       problem = "it holds no preferences table";
@@ -280,6 +290,7 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::StartCheckpoints() {
+  if (PersistentFiles::CopiesWholeFiles()) return;
   checkpointer_ = std::make_unique<WalCheckpointer>(file_);
   if (!checkpointer_->Running()) {
     Log::Warning(
