@@ -2,8 +2,19 @@
 # and the tests find them through the generated audio/built_audio_dir.h.
 file(GLOB _synth_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/synth/*.cpp")
 list(FILTER _synth_sources EXCLUDE REGEX "/main\\.cpp$")
+# MF_AUDIO_FORMAT (the top CMakeLists.txt) picks the form of the clips.
+if(NOT MF_AUDIO_FORMAT STREQUAL "ogg")
+  list(FILTER _synth_sources EXCLUDE REGEX "/ogg_vorbis\\.cpp$")
+endif()
 add_library(synth STATIC ${_synth_sources})
 target_include_directories(synth PUBLIC "${PROJECT_SOURCE_DIR}")
+set(_synth_flags "")
+if(MF_AUDIO_FORMAT STREQUAL "ogg")
+  pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+  target_link_libraries(synth PUBLIC PkgConfig::VORBISENC)
+  target_compile_definitions(synth PUBLIC MF_SYNTH_OGG)
+  set(_synth_flags "--ogg")
+endif()
 
 add_executable(mergeforge_synth "${PROJECT_SOURCE_DIR}/tools/synth/main.cpp")
 target_link_libraries(mergeforge_synth PRIVATE synth engine)
@@ -16,7 +27,7 @@ file(COPY_FILE "${MF_GENERATED_DIR}/audio/built_audio_dir.h.tmp"
 
 add_custom_command(
   OUTPUT "${MF_BUILT_AUDIO_DIR}/clips.stamp"
-  COMMAND mergeforge_synth "${MF_BUILT_AUDIO_DIR}"
+  COMMAND mergeforge_synth ${_synth_flags} "${MF_BUILT_AUDIO_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${MF_BUILT_AUDIO_DIR}/clips.stamp"
   DEPENDS mergeforge_synth
   COMMENT "Synthesizing the sound clips into ${MF_BUILT_AUDIO_DIR}")

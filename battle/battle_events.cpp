@@ -67,3 +67,7 @@ void BattleEvents::UnitMerged(Monster& unit) {
 void BattleEvents::LevelFirstReached(MonsterType type, std::int32_t level) {
   Raise([&](BattleListener& l) { l.OnLevelFirstReached(type, level); });
 }
+
+void BattleEvents::UnitTapped(Monster& unit) {
+  Raise([&](BattleListener& l) { l.OnUnitTapped(unit); });
+}

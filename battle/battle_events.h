@@ -1,7 +1,7 @@
 // What the battle tells the game: a unit struck, a unit's death, a hero's fall, a merge into a new
-// level and the first time a level of a kind is reached. The battle raises each one synchronously,
-// at the moment it happens, to every listener in the order they subscribed; it never learns who
-// listens, so nothing below the game flow reaches up to it.
+// level, the first time a level of a kind is reached, and a tap on one of the player's units. The
+// battle raises each one synchronously, at the moment it happens, to every listener in the order
+// they subscribed; it never learns who listens, so nothing below the game flow reaches up to it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ class BattleListener {
     (void)type;
     (void)level;
   }
+  // The player pressed and released one of their units on its cell without dragging it.
+  virtual void OnUnitTapped(Monster& unit) { (void)unit; }
 
  protected:
   ~BattleListener() = default;
@@ -61,6 +63,7 @@ class BattleEvents {
   static void UnitDied(Monster& unit);
   static void UnitMerged(Monster& unit);
   static void LevelFirstReached(MonsterType type, std::int32_t level);
+  static void UnitTapped(Monster& unit);
 
  private:
   template <typename Call>

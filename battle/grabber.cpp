@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "battle/battle_events.h"
 #include "battle/monster.h"
 #include "board/cell.h"
 #include "engine/core/camera.h"
@@ -50,17 +51,26 @@ void Grabber::HandlePointer() {
       selectedMonster = Monster::GetMonster(cell);
       if (Monster* unit = selectedMonster.Get()) {
         monsterStartPos = unit->transform().position();
+        pressPoint = engine::Input::pointerPosition();
+        pressCell = cell;
+        movedPastSlop = false;
         engine::Cursor::SetVisible(false);
         ShowDragMarks(true);
       }
     }
   }
+  if (selectedMonster && glm::length(engine::Input::pointerPosition() - pressPoint) >
+                             TAP_SLOP * static_cast<float>(engine::Screen::height())) {
+    movedPastSlop = true;
+  }
   if (engine::Input::GetPointerUp()) {
     if (Monster* unit = selectedMonster.Get()) {
+      const bool tapped = !movedPastSlop && ReleasedOnPressedCell();
       engine::Cursor::SetVisible(true);
       ShowDragMarks(false);
       unit->Release(monsterStartPos);
       selectedMonster.Reset();
+      if (tapped) BattleEvents::UnitTapped(*unit);
     }
   }
   if (Monster* unit = selectedMonster.Get()) {
@@ -92,6 +102,14 @@ void Grabber::MoveCursor(const engine::Vector3& position) {
   const engine::Vector3 cell = Cell::ToRealPos(Cell::ToXZCellPos(position));
   engine::Transform& t = cellCursor->transform();
   t.SetPosition(engine::Vector3(cell.x, t.position().y, cell.z));
+}
+
+bool Grabber::ReleasedOnPressedCell() const {
+  try {
+    return Cell::ToXZCellPos(GetMousePos()) == pressCell;
+  } catch (const RayMissError&) {
+    return false;
+  }
 }
 
 bool Grabber::IsNotPointerOverUIObject() {

@@ -16,6 +16,10 @@ class Grabber : public engine::Component {
   // finger does not hide the unit it carries.
   static constexpr float POINTER_SHIFT = 0.3f;
 
+  // A press and release that stays within this share of the screen's height, on the unit's cell,
+  // is a tap on the unit rather than a drag (the drag itself follows the pointer from the press).
+  static constexpr float TAP_SLOP = 0.02f;
+
   // Set by the tutorial to switch dragging off.
   static inline bool lockMove = false;
 
@@ -40,6 +44,11 @@ class Grabber : public engine::Component {
   void HandlePointer();
   void ShowDragMarks(bool shown);
 
+  bool ReleasedOnPressedCell() const;
+
   engine::Ref<Monster> selectedMonster;
   engine::Vector3 monsterStartPos{0};
+  engine::Vector2 pressPoint{0};
+  engine::Vector2Int pressCell{0};
+  bool movedPastSlop = false;
 };

@@ -58,7 +58,7 @@ install(TARGETS mergeforge-save mergeforge-content RUNTIME DESTINATION ${CMAKE_I
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION "${MF_INSTALLED_DATA_DIR}"
         PATTERN "*.md" EXCLUDE)
 install(DIRECTORY "${PROJECT_BINARY_DIR}/audio/" DESTINATION "${MF_INSTALLED_DATA_DIR}/audio"
-        FILES_MATCHING PATTERN "*.wav")
+        FILES_MATCHING PATTERN "*.${MF_AUDIO_FORMAT}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/tests/app/desktop/golden/"
         DESTINATION "${MF_INSTALLED_DATA_DIR}/screenshots" FILES_MATCHING PATTERN "*.png")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/${MF_APP_ID}.desktop"

@@ -21,7 +21,10 @@ void CardPopup::ShowPopup() {
   AudioManager::PlayClick();
   popup->SetActive(true);
   popup->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-  engine::Tween::Scale(popup->transform(), {1, 1, 1}, ANIM_TIME).SetEase(engine::Ease::OutQuad);
+  // Opened during a fight too: it grows at the same pace whatever the fight's speed.
+  engine::Tween::Scale(popup->transform(), {1, 1, 1}, ANIM_TIME)
+      .SetEase(engine::Ease::OutQuad)
+      .SetIgnoreTimeScale();
   BtnChooseWarrior();
 }
 

@@ -23,6 +23,7 @@
 #include "flow/audio_manager.h"
 #include "flow/offline_reward.h"
 #include "flow/saved_game_notice.h"
+#include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "framework/extension_methods.h"
 #include "framework/utils.h"
@@ -156,6 +157,7 @@ void GameManager::ShowMap(int index) {
 
 void GameManager::InitLevel(bool onStart) {
   stage = GameStage::Prepare;
+  SpeedToggle::FightEnded();
   levelReady = false;
   ShowMap(MapIndexFor(levelIndex, static_cast<int>(maps.size())));
   // A set-up still spreading over frames would place a second army beside the
@@ -265,6 +267,7 @@ void GameManager::StartFight() {
   // safe if one does.
   const std::vector<Monster*> units = Monster::All();
   for (Monster* unit : units) unit->StartFight();
+  SpeedToggle::FightStarted();
   // A side that is empty from the start has no death to ask for the end check.
   CheckEndgame();
 }
@@ -279,6 +282,8 @@ void GameManager::CheckEndgame() {
   }
   if (playerAlive && enemyAlive) return;
   stage = GameStage::End;
+  // The cheer, the feedback and the popup's wait run at x1, as every screen after the fight does.
+  SpeedToggle::FightEnded();
   const bool isWin = playerAlive;
 
   UserData profile = UserData::Load();

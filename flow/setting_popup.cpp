@@ -37,8 +37,10 @@ void SettingPopup::ShowPopup() {
   if (showTween.IsActive()) return;
   popup->SetActive(true);
   toggleGroup->SetLocalPosition(tgLocalPos + engine::Vector3(0, SLIDE_HEIGHT, 0));
+  // Menus slide at the same pace whatever speed a fight behind them runs at.
   showTween = engine::Tween::LocalMoveY(*toggleGroup, tgLocalPos.y, ANIM_TIME)
-                  .SetEase(engine::Ease::OutQuad);
+                  .SetEase(engine::Ease::OutQuad)
+                  .SetIgnoreTimeScale();
 }
 
 void SettingPopup::HidePopup() {
@@ -47,5 +49,6 @@ void SettingPopup::HidePopup() {
   engine::GameObject* panel = popup;
   hideTween = engine::Tween::LocalMoveY(*toggleGroup, tgLocalPos.y + SLIDE_HEIGHT, ANIM_TIME)
                   .SetEase(engine::Ease::InQuad)
+                  .SetIgnoreTimeScale()
                   .OnComplete([panel] { panel->SetActive(false); });
 }

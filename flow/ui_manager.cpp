@@ -244,9 +244,10 @@ void UIManager::TweenCoin(std::int64_t from, std::int64_t to) {
   if (AudioManager* audio = AudioManager::I()) AudioManager::PlaySound(audio->reward);
   if (engine::Text* label = coinText.Get()) {
     engine::Ref<engine::Text> target(label);
+    // A reward video watched during a fight counts up at the pace of every other.
     engine::Tween::Number(*label, from, to, COIN_COUNT_TIME, [target](std::int64_t r) {
       if (engine::Text* t = target.Get()) t->text = Utils::NumberToKMB(r);
-    });
+    }).SetIgnoreTimeScale();
   }
   engine::GameObject* box = coinContainer.Get();
   if (!box) return;
@@ -256,8 +257,11 @@ void UIManager::TweenCoin(std::int64_t from, std::int64_t to) {
   coinSwell.Kill();
   coinShrink.Kill();
   const Vector3 s = coinRestScale;
-  coinSwell = engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME);
-  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME).SetDelay(COIN_SHRINK_DELAY);
+  coinSwell = engine::Tween::Scale(transform, s + Vector3(COIN_SWELL), COIN_SWELL_TIME)
+                  .SetIgnoreTimeScale();
+  coinShrink = engine::Tween::Scale(transform, s, COIN_SWELL_TIME)
+                   .SetDelay(COIN_SHRINK_DELAY)
+                   .SetIgnoreTimeScale();
 }
 
 void UIManager::ShowToastText(const std::string& text) {
@@ -276,5 +280,6 @@ void UIManager::ShowToastText(const std::string& text) {
   toastTextTween.Append(engine::Tween::Tint(*toast, WHITE, TOAST_TEXT_ANIM))
       .Insert(0.0f, engine::Tween::LocalMoveY(toast->transform(), TOAST_END_Y, TOAST_RISE_TIME)
                         .SetEase(engine::Ease::OutQuad))
+      .SetIgnoreTimeScale()  // a toast during a fast fight reads as long as any other
       .OnComplete([shown] { SetShown(shown.Get(), false); });
 }

@@ -1,5 +1,7 @@
 #include "persistence/setting_data.h"
 
+#include <cstdint>
+
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 
@@ -8,6 +10,7 @@ namespace {
 constexpr const char* MUSIC_KEY = "MusicEnable";
 constexpr const char* SOUND_KEY = "SoundEnable";
 constexpr const char* VIBRATION_KEY = "VibrationEnable";
+constexpr const char* SPEED_KEY = "FightSpeed";
 
 }  // namespace
 
@@ -16,8 +19,12 @@ bool SettingData::GetBool(std::string_view key, bool defaultValue) {
 }
 
 void SettingData::SetBool(std::string_view key, bool value) {
+  SetInt(key, value ? 1 : 0);
+}
+
+void SettingData::SetInt(std::string_view key, int value) {
   try {
-    engine::PrefStore::OfDataFolder().SetInt(key, value ? 1 : 0);
+    engine::PrefStore::OfDataFolder().SetInt(key, value);
   } catch (const engine::PrefStoreError&) {
     // The store has logged why; a switch that cannot be kept reads as before and the game goes on.
   }
@@ -40,4 +47,13 @@ bool SettingData::VibrationEnable() {
 }
 void SettingData::VibrationEnable(bool value) {
   SetBool(VIBRATION_KEY, value);
+}
+
+int SettingData::FightSpeed() {
+  const std::int32_t stored = engine::PrefStore::OfDataFolder().GetInt(SPEED_KEY, NORMAL_SPEED);
+  // A tampered entry must not run the game at a scale no one can toggle back.
+  return stored == FAST_SPEED ? FAST_SPEED : NORMAL_SPEED;
+}
+void SettingData::FightSpeed(int speed) {
+  SetInt(SPEED_KEY, speed == FAST_SPEED ? FAST_SPEED : NORMAL_SPEED);
 }

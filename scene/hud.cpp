@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "scene/popups_widgets.h"
 
@@ -138,6 +139,16 @@ void BuildTopBar(GameObject* canvas, UIManager& ui, Hud::Built& built) {
   reward->AddListener([] {
     if (UIManager* manager = UIManager::I()) manager->ShowInGameRewardVideo();
   });
+
+  // The fight speed, under the level label: in the top bar, far from the player's cells.
+  auto* speed = top->AddComponent<SpeedToggle>();
+  engine::Button* speedBtn = Face("speedBtn", top, {200, 110}, {75, -70}, Hud::SPEED_COLOR);
+  speed->speedBtn = &speedBtn->gameObject();
+  speed->speedText = W::Label("speedText", &speedBtn->gameObject(), "x1", 60, {180, 90}, {0, 2});
+  speedBtn->AddListener([] {
+    if (SpeedToggle* toggle = SpeedToggle::I()) toggle->Toggle();
+  });
+  speedBtn->gameObject().SetActive(false);
 }
 
 void BuildBottomBar(GameObject* canvas, UIManager& ui) {

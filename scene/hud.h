@@ -1,7 +1,7 @@
 // The main screen's HUD for a portrait phone: the top bar (coins, level, settings, hero collection,
-// free coins), the bottom bar (the two buy buttons, the two buy-max buttons, the fight button), the
-// tutorial's hand and drag hint, and the toast. Every object is named after the UIManager field
-// that refers to it, since scripts and tests find them by name.
+// free coins, the fight speed), the bottom bar (the two buy buttons, the two buy-max buttons, the
+// fight button), the tutorial's hand and drag hint, and the toast. Every object is named after the
+// UIManager field that refers to it, since scripts and tests find them by name.
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -18,6 +18,7 @@ class Hud {
   static constexpr engine::Color FIGHT_COLOR{0.9f, 0.2f, 0.24f, 1};
   static constexpr engine::Color REWARD_COLOR{0.3f, 0.78f, 0.32f, 1};
   static constexpr engine::Color ROUND_BUTTON_COLOR{0.27f, 0.36f, 0.62f, 1};
+  static constexpr engine::Color SPEED_COLOR{0.55f, 0.3f, 0.85f, 1};
   static constexpr engine::Color BAR_COLOR{0.1f, 0.12f, 0.22f, 0.55f};
 
   static constexpr float TOP_BAR_HEIGHT = 300.0f;

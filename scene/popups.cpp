@@ -14,6 +14,7 @@ Popups::Built Popups::Build(engine::GameObject* canvas) {
   // Sibling order is drawing order: the bat's tap target under every popup, the settings panel
   // and the end-of-level popup above the others, the notice of an unread saved game above all.
   built.battyReward = BuildBatty(canvas);
+  built.unitInfoPanel = BuildUnitInfo(canvas);
   built.cardPopup = BuildCards(canvas);
   built.newUnitPopup = BuildNewUnit(canvas, built.hero3DOnUI);
   built.offlineReward = BuildOffline(canvas);

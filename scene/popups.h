@@ -1,7 +1,7 @@
 // Builds every screen around the battle under the canvas, each inactive and named as scripted play
 // and tests know it: the end-of-level popup, the offline and bat rewards (with the bat itself over
-// the board), the new-hero popup, the hero collection, the settings panel, and the stage far below
-// the board where the 3D hero of the popups stands in front of its own camera.
+// the board), a hero's stat card, the new-hero popup, the hero collection, the settings panel, and
+// the stage far below the board where the 3D hero of the popups stands in front of its own camera.
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -14,6 +14,7 @@ class NewUnitPopup;
 class OfflineReward;
 class SavedGameNotice;
 class SettingPopup;
+class UnitInfoPanel;
 
 class Popups {
  public:
@@ -28,6 +29,7 @@ class Popups {
     CardPopup* cardPopup = nullptr;
     SettingPopup* settingPopup = nullptr;
     SavedGameNotice* savedGameNotice = nullptr;
+    UnitInfoPanel* unitInfoPanel = nullptr;
     Hero3DOnUI* hero3DOnUI = nullptr;
   };
 
@@ -41,6 +43,7 @@ class Popups {
   static BattyReward* BuildBatty(engine::GameObject* canvas);
   static NewUnitPopup* BuildNewUnit(engine::GameObject* canvas, Hero3DOnUI* stage);
   static CardPopup* BuildCards(engine::GameObject* canvas);
+  static UnitInfoPanel* BuildUnitInfo(engine::GameObject* canvas);
   static SettingPopup* BuildSettings(engine::GameObject* canvas);
   static SavedGameNotice* BuildSavedGameNotice(engine::GameObject* canvas);
 };

@@ -13,6 +13,7 @@
 #include "flow/hero_3d_on_ui.h"
 #include "flow/new_unit_popup.h"
 #include "flow/tab_controller.h"
+#include "flow/unit_info_panel.h"
 #include "scene/hero_display.h"
 #include "scene/popups.h"
 #include "scene/popups_widgets.h"
@@ -201,4 +202,28 @@ CardPopup* Popups::BuildCards(GameObject* canvas) {
   });
   W::CloseButton("cardCloseBtn", panel, {470, 770})->AddListener([popup] { popup->HidePopup(); });
   return popup;
+}
+
+UnitInfoPanel* Popups::BuildUnitInfo(GameObject* canvas) {
+  GameObject* holder = W::Fill("UnitInfo", canvas);
+  auto* info = holder->AddComponent<UnitInfoPanel>();
+  // Over the enemy half, so the player's heroes stay in sight; it takes no presses, so a press
+  // anywhere reaches the board or the HUD and closes the card on its way.
+  engine::UIImage* card = W::Panel("unitInfoPanel", holder, {940, 420}, {0, 360});
+  card->raycastTarget = false;
+  GameObject* panel = &card->gameObject();
+  auto* frame = W::Image("unitInfoFrame", panel, {320, 320}, {-280, 0}, {1, 1, 1, 0.9f});
+  frame->cornerRadius = 40;
+  info->portrait = W::Image("unitInfoPortrait", panel, {300, 300}, {-280, 0}, W::WHITE);
+  info->portrait->preserveAspect = true;
+  info->nameText = W::Label("unitInfoName", panel, "", 50, {560, 70}, {160, 140}, W::GOLD);
+  info->nameText->shrinkToFit = true;
+  info->levelText = W::Label("unitInfoLevel", panel, "LEVEL 1", 46, {560, 64}, {160, 72});
+  info->hpText = StatLine("unitInfoHp", panel, "HP", HP_COLOR, {25, -10}, 270, 40);
+  info->damageText = StatLine("unitInfoDmg", panel, "DMG", DAMAGE_COLOR, {305, -10}, 270, 40);
+  info->nextText = W::Label("unitInfoNext", panel, "", 38, {560, 60}, {160, -110});
+  info->nextText->shrinkToFit = true;
+  info->panel = panel;
+  panel->SetActive(false);
+  return info;
 }

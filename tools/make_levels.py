@@ -17,7 +17,24 @@ import json
 import math
 import pathlib
 
-LEVELS = 60
+LEVELS = 120
+# From level FIRST_HARD on, every HARD_EVERY-th level (1-based, as the HUD shows it) is a harder one:
+# its enemies are worth hard_factor() times the curve, and the level after it returns to the curve.
+FIRST_HARD, HARD_EVERY = 10, 5
+# tools/level_curve.json holds, per hard level, the factor the headless campaign settled on over
+# 20 seeds of the greedy player ("hard", default DEFAULT_HARD), and ordinary levels whose layout
+# came out a wall, with their worth times a factor below 1 ("softer"). The same factor is a
+# formality on one level and a wall on another (a few big heroes against a wall of small ones, or
+# many against many of nearly one level), so each hard level is set where the greedy player loses
+# some first fights and still wins within three.
+DEFAULT_HARD = 1.15
+CURVE = json.loads((pathlib.Path(__file__).resolve().parent / "level_curve.json").read_text())
+HARD_FACTORS = {int(k): v for k, v in CURVE["hard"].items()}
+SOFTER = {int(k): v for k, v in CURVE["softer"].items()}
+# The most a greedy player's board holds in the campaign: from level 117 on its army stays at 13 566
+# (the rigs merge no higher, the cells are full) while the coins pile up, so no layout goes past
+# this, and the last levels are a plateau of top-level armies on both halves.
+MAX_ENEMY_WORTH = 5600
 START_COINS = 1000
 COST_BASE, COST_PER_INC = 200, 100
 MAX_UNIT_LEVEL = 13
@@ -92,13 +109,22 @@ def layout(i, enemy_worth, top=MAX_UNIT_LEVEL):
     return {"enemies": enemies}
 
 
+def hard(i):
+    number = i + 1
+    return number >= FIRST_HARD and number % HARD_EVERY == 0
+
+
+def hard_factor(i):
+    return HARD_FACTORS.get(i + 1, DEFAULT_HARD)
+
+
 def worth_of(level_data):
     return sum(1 << e["level"] for e in level_data["enemies"])
 
 
 def main():
-    levels, floor = [], 0
-    for i, w in enumerate(player_worth()):
+    levels, floor, worth = [], 0, player_worth()
+    for i, w in enumerate(worth):
         target = max(1, round(difficulty(i) * w))
         # A lone hero above anything the player can field is a wall: the headless campaign lost
         # level 57's single level-9 hero with an army worth more than the whole layout.
@@ -109,6 +135,14 @@ def main():
             target += 1
             data = layout(i, target, top)
         floor = worth_of(data)
+        if hard(i):
+            # Harder on top of the curve; the floor stays the curve's, so the next level is a
+            # breather.
+            data = layout(i, max(floor + 1, round(hard_factor(i) * floor)), top)
+        elif i + 1 in SOFTER:
+            data = layout(i, round(SOFTER[i + 1] * floor), top)
+        if worth_of(data) > MAX_ENEMY_WORTH:
+            data = layout(i, MAX_ENEMY_WORTH, top)
         levels.append(data)
     out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "levels.json"
     text = json.dumps({"levels": levels}, separators=(",", ":"))
@@ -116,7 +150,8 @@ def main():
     text = text.replace('{"enemies"', '\n  {"enemies"').replace("]}]}", "]}\n]}")
     out.write_text(text + "\n")
     for i, data in enumerate(levels):
-        print(f"LEVEL {i + 1}: worth {worth_of(data)} of {player_worth()[i]} affordable")
+        mark = " (hard)" if hard(i) else ""
+        print(f"LEVEL {i + 1}: worth {worth_of(data)} of {worth[i]} affordable{mark}")
 
 
 if __name__ == "__main__":

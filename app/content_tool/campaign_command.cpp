@@ -1,17 +1,22 @@
 #include "app/content_tool/campaign_command.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "app/content_tool/campaign_curve.h"
 #include "app/content_tool/campaign_player.h"
 #include "app/content_tool/campaign_report.h"
 #include "app/content_tool/tool_output.h"
@@ -96,7 +101,7 @@ void Progress(int levels, const CampaignLevel& level, const CampaignFight& fight
 
 }  // namespace
 
-int Run(const Options& options) {
+int RunOne(const Options& options, CampaignStrategy strategy) {
   const fs::path out = options.out.empty() ? fs::path(".") : fs::path(options.out);
   std::string error;
   if (!UsableFolder(out, error)) {
@@ -123,10 +128,11 @@ int Run(const Options& options) {
   CampaignResult result;
   result.maxAttempts = options.attempts;
   result.seed = options.seed;
+  result.strategy = StrategyName(strategy);
   const auto started = std::chrono::steady_clock::now();
   std::uint64_t frames = 0;
   try {
-    CampaignPlayer player(data);
+    CampaignPlayer player(data, strategy, options.seed);
     const int layouts = player.LayoutCount();
     int levels = options.levels == 0 ? layouts : options.levels;
     if (levels > layouts) {
@@ -177,6 +183,122 @@ int Run(const Options& options) {
     return Fail(fmt::format("level {} was not won in {} attempts", unbeaten, options.attempts));
   }
   return status;
+}
+
+namespace {
+
+struct Planned {
+  std::string strategy;
+  std::uint32_t seed;
+  fs::path folder;
+  int status = -1;
+};
+
+// A run in a process of its own: the game keeps its state in globals, so runs side by side (and
+// one after another) each start from a clean process.
+pid_t Start(const Options& options, const Planned& run) {
+  std::cout.flush();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  std::error_code ec;
+  fs::create_directories(run.folder, ec);
+  if (!std::freopen((run.folder / "table.txt").c_str(), "w", stdout) ||
+      !std::freopen((run.folder / "progress.txt").c_str(), "w", stderr)) {
+    ::_exit(EXIT_USAGE);
+  }
+  Options one = options;
+  one.seed = run.seed;
+  one.out = run.folder.string();
+  const int status = RunOne(one, *StrategyNamed(run.strategy));
+  std::cout.flush();
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
+int RunCurve(const Options& options, const std::vector<std::string>& strategies) {
+  const fs::path out = options.out.empty() ? fs::path(".") : fs::path(options.out);
+  std::string error;
+  if (!UsableFolder(out, error)) {
+    fmt::print(stderr, "mergeforge-content: {}\n", error);
+    return EXIT_USAGE;
+  }
+  std::vector<Planned> runs;
+  for (const std::string& strategy : strategies) {
+    for (int k = 0; k < options.seeds; ++k) {
+      const auto seed = static_cast<std::uint32_t>(options.seed + static_cast<std::uint32_t>(k));
+      runs.push_back({strategy, seed, out / "runs" / fmt::format("{}-seed{}", strategy, seed)});
+    }
+  }
+  std::map<pid_t, std::size_t> running;
+  std::size_t next = 0;
+  while (next < runs.size() || !running.empty()) {
+    while (next < runs.size() && static_cast<int>(running.size()) < options.jobs) {
+      const pid_t pid = Start(options, runs[next]);
+      if (pid < 0) {
+        fmt::print(stderr, "mergeforge-content: cannot start a campaign run\n");
+        return EXIT_FAILURE;
+      }
+      running[pid] = next++;
+    }
+    int status = 0;
+    const pid_t done = ::wait(&status);
+    if (done < 0) break;
+    auto it = running.find(done);
+    if (it == running.end()) continue;
+    Planned& run = runs[it->second];
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    running.erase(it);
+    fmt::print(stderr, "campaign: {} seed {}: {}\n", run.strategy, run.seed,
+               run.status == EXIT_OK ? "every level won"
+               : run.status == EXIT_FAILURE
+                   ? "stopped (see " + (run.folder / "table.txt").string() + ")"
+                   : "could not be played");
+  }
+  std::vector<CurveRun> results;
+  int levels = 0;
+  for (const Planned& run : runs) {
+    CurveRun result{run.strategy, run.seed, {}};
+    std::ifstream csv(run.folder / CampaignReport::CSV_FILE);
+    if (run.status < 0 || run.status == EXIT_USAGE || !csv ||
+        !CampaignReport::ReadCsv(csv, result.result)) {
+      return Fail(fmt::format("the {} run from seed {} left no report in {}", run.strategy,
+                              run.seed, run.folder.string()));
+    }
+    for (const CampaignLevel& level : result.result.levels) levels = std::max(levels, level.level);
+    results.push_back(std::move(result));
+  }
+  if (options.levels > 0) levels = std::max(levels, options.levels);
+  // A run that stopped early still counts its unplayed levels as lost ones; the number of levels
+  // is the longest run's (every shipped level when no run stopped).
+  const CampaignCurve curve(strategies, levels, std::move(results));
+  curve.WriteTable(std::cout);
+  std::cout.flush();
+  if (!curve.WriteFiles(out, error)) return Fail(error);
+  return curve.GoalMisses().empty() ? EXIT_OK : EXIT_FAILURE;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+  std::vector<std::string> strategies;
+  if (options.strategy == ALL_STRATEGIES) {
+    for (CampaignStrategy s :
+         {CampaignStrategy::Greedy, CampaignStrategy::Casual, CampaignStrategy::Careless}) {
+      strategies.push_back(StrategyName(s));
+    }
+  } else if (StrategyNamed(options.strategy)) {
+    strategies.push_back(options.strategy);
+  } else {
+    fmt::print(stderr,
+               "mergeforge-content: unknown strategy '{}' (greedy, casual, careless, all)\n",
+               options.strategy);
+    return EXIT_USAGE;
+  }
+  if (strategies.size() == 1 && options.seeds == 1) {
+    return RunOne(options, *StrategyNamed(strategies.front()));
+  }
+  return RunCurve(options, strategies);
 }
 
 }  // namespace campaign_command

@@ -1,6 +1,7 @@
 #include "app/content_tool/campaign_player.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include <fmt/format.h>
@@ -137,9 +138,54 @@ std::string LevelLabel() {
   return label ? label->text : "";
 }
 
+// The buy-max offer that would raise the army: one level above its strongest hero of the kind
+// (within the shop's levels), the cheaper kind's.
+std::int64_t NextBuyMaxPrice(const UserData& profile) {
+  std::int64_t cheapest = 0;
+  for (MonsterType type : {MonsterType::Melee, MonsterType::Ranged}) {
+    int top = -1;
+    for (const MonsterIngameData& unit : profile.units) {
+      if (unit.type == type) top = std::max(top, static_cast<int>(unit.level));
+    }
+    const int pictures = static_cast<int>(Game().monsterResource.Avatars(type).size());
+    const int highest = std::max(pictures - 1, static_cast<int>(UIManager::AUTO_BUY_LEVEL));
+    const int level = std::clamp(top + 1, static_cast<int>(UIManager::AUTO_BUY_LEVEL), highest);
+    const std::int64_t price = profile.CalCost(type, level);
+    cheapest = cheapest == 0 ? price : std::min(cheapest, price);
+  }
+  return cheapest;
+}
+
+bool DragTutorialShown() {
+  const engine::Ref<GameObject>& hand = Ui().dragTutorial;
+  return hand && Shown(hand.Get());
+}
+
 }  // namespace
 
-CampaignPlayer::CampaignPlayer(const std::filesystem::path& dataDir) {
+const char* StrategyName(CampaignStrategy strategy) {
+  switch (strategy) {
+    case CampaignStrategy::Casual:
+      return "casual";
+    case CampaignStrategy::Careless:
+      return "careless";
+    case CampaignStrategy::Greedy:
+      break;
+  }
+  return "greedy";
+}
+
+std::optional<CampaignStrategy> StrategyNamed(const std::string& name) {
+  for (CampaignStrategy s :
+       {CampaignStrategy::Greedy, CampaignStrategy::Casual, CampaignStrategy::Careless}) {
+    if (name == StrategyName(s)) return s;
+  }
+  return std::nullopt;
+}
+
+CampaignPlayer::CampaignPlayer(const std::filesystem::path& dataDir, CampaignStrategy strategy,
+                               std::uint32_t seed)
+    : strategy_(strategy), careless_(seed) {
   engine::Screen::SetSize(SCREEN_WIDTH, SCREEN_HEIGHT);
   Grabber::lockMove = false;
   GameManager::timeServerOverride = NO_TIME_SERVER;
@@ -202,6 +248,7 @@ CampaignFight CampaignPlayer::PlayAttempt(int level, int attempt) {
   CampaignFight fight;
   fight.attempt = attempt;
   fight.coinsBefore = UserData::Cache().coin;
+  fight.buyMaxPrice = NextBuyMaxPrice(UserData::Cache());
   moves_ = &fight;
   Prepare();
   moves_ = nullptr;
@@ -279,7 +326,7 @@ bool CampaignPlayer::BuyOnce() {
   for (MonsterType type : {MonsterType::Melee, MonsterType::Ranged}) {
     const bool melee = type == MonsterType::Melee;
     GameObject* buyMax = ObjectOf(melee ? ui.buyMaxMeleeButton : ui.buyMaxRangedButton);
-    if (Shown(buyMax)) {
+    if (strategy_ == CampaignStrategy::Greedy && Shown(buyMax)) {
       const int level = UIManager::BuyMaxLevel(
           profile, type, static_cast<std::int32_t>(Game().monsterResource.Avatars(type).size()));
       if (level >= 0 && profile.coin >= profile.CalCost(type, level)) {
@@ -299,13 +346,57 @@ bool CampaignPlayer::BuyOnce() {
   });
   const Offer& pick = offers.front();
   const std::int64_t before = profile.coin;
-  const std::size_t unitsBefore = Units(false).size();
+  const std::vector<Monster*> unitsBefore = Units(false);
   if (!Tap(pick.button)) return false;
-  if (UserData::Cache().coin != before - pick.price || Units(false).size() != unitsBefore + 1) {
+  if (UserData::Cache().coin != before - pick.price ||
+      Units(false).size() != unitsBefore.size() + 1) {
     throw CampaignStuck(fmt::format("level {}: pressing {} with {} coins did not buy a unit for {}",
                                     Game().Level(), pick.button->name(), before, pick.price));
   }
   if (moves_) ++(pick.level > 0 ? moves_->buyMaxes : moves_->buys);
+  if (strategy_ == CampaignStrategy::Careless) PlaceCarelessly(unitsBefore);
+  return true;
+}
+
+void CampaignPlayer::PlaceCarelessly(const std::vector<Monster*>& before) {
+  Monster* bought = nullptr;
+  for (Monster* unit : Units(false)) {
+    if (std::find(before.begin(), before.end(), unit) == before.end()) bought = unit;
+  }
+  std::vector<Vector2Int> free;
+  for (const Vector2Int& cell : Cell::AllMyPos()) {
+    if (!Monster::GetMonster(cell)) free.push_back(cell);
+  }
+  // The cell the shop chose is one of the draws, so a careless hero sometimes stays put.
+  if (!bought || free.empty() || Grabber::lockMove) return;
+  const Vector2Int from = bought->XZCellPos();
+  free.push_back(from);
+  const Vector2Int to =
+      free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(careless_)];
+  if (to == from) return;
+  engine::Ref<Monster> unit(bought);
+  if (!Drag(from, to)) return;
+  if (!unit || unit->XZCellPos() != to) {
+    throw CampaignStuck(fmt::format("level {}: a hero dragged to ({}, {}) did not go there",
+                                    Game().Level(), to.x, to.y));
+  }
+  if (moves_) ++moves_->moves;
+}
+
+bool CampaignPlayer::MergeAllowed(const Monster& a, const Monster& b) const {
+  // The tutorial's merge is the one move it lets a player make.
+  if (DragTutorialShown()) return true;
+  switch (strategy_) {
+    case CampaignStrategy::Casual: {
+      // Touching cells: beside, behind or diagonal, the pairs an eye catches without a search.
+      const Vector2Int d = a.XZCellPos() - b.XZCellPos();
+      return std::max(std::abs(d.x), std::abs(d.y)) == 1;
+    }
+    case CampaignStrategy::Careless:
+      return a.Level() < CARELESS_TOP_MERGE;
+    case CampaignStrategy::Greedy:
+      break;
+  }
   return true;
 }
 
@@ -316,26 +407,40 @@ bool CampaignPlayer::MergeOnce(std::set<std::pair<MonsterType, int>>& refused) {
     const std::pair<MonsterType, int> key{unit->Type(), unit->Level()};
     if (!refused.contains(key)) groups[key].push_back(unit);
   }
-  // The lowest pair first, so a merge that makes another pair is followed up at once.
-  std::pair<MonsterType, int> key{};
-  std::vector<Monster*>* pair = nullptr;
+  // The lowest pair first, so a merge that makes another pair is followed up at once; within a
+  // level the two heroes nearest their kind's rows.
+  std::vector<std::pair<MonsterType, int>> keys;
   for (auto& [k, units] : groups) {
-    if (units.size() < 2) continue;
-    if (!pair || k.second < key.second) {
-      key = k;
-      pair = &units;
-    }
+    if (units.size() >= 2) keys.push_back(k);
   }
-  if (!pair) return false;
-  // The merged hero stays on the cell nearer its kind's rows, so the arrangement moves less.
-  const std::vector<Vector2Int> order = CellOrder(key.first);
-  auto rank = [&](const Monster* unit) {
-    return std::find(order.begin(), order.end(), unit->XZCellPos()) - order.begin();
-  };
-  std::sort(pair->begin(), pair->end(),
-            [&](const Monster* a, const Monster* b) { return rank(a) < rank(b); });
-  engine::Ref<Monster> target((*pair)[0]);
-  engine::Ref<Monster> dragged((*pair)[1]);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::pair<MonsterType, int> key{};
+  Monster* first = nullptr;
+  Monster* second = nullptr;
+  for (const auto& k : keys) {
+    std::vector<Monster*>& units = groups[k];
+    // The merged hero stays on the cell nearer its kind's rows, so the arrangement moves less.
+    const std::vector<Vector2Int> order = CellOrder(k.first);
+    auto rank = [&](const Monster* unit) {
+      return std::find(order.begin(), order.end(), unit->XZCellPos()) - order.begin();
+    };
+    std::sort(units.begin(), units.end(),
+              [&](const Monster* a, const Monster* b) { return rank(a) < rank(b); });
+    for (std::size_t i = 0; i < units.size() && !first; ++i) {
+      for (std::size_t j = i + 1; j < units.size() && !first; ++j) {
+        if (MergeAllowed(*units[i], *units[j])) {
+          key = k;
+          first = units[i];
+          second = units[j];
+        }
+      }
+    }
+    if (first) break;
+  }
+  if (!first) return false;
+  engine::Ref<Monster> target(first);
+  engine::Ref<Monster> dragged(second);
   const Vector2Int from = dragged->XZCellPos();
   if (!Drag(from, target->XZCellPos())) return false;
   if (!dragged && target && target->Level() == key.second + 1) {
@@ -353,7 +458,8 @@ bool CampaignPlayer::MergeOnce(std::set<std::pair<MonsterType, int>>& refused) {
 }
 
 bool CampaignPlayer::ArrangeOnce() {
-  if (Grabber::lockMove) return false;
+  // Only the greedy player tidies the board; the others fight where their heroes stand.
+  if (Grabber::lockMove || strategy_ != CampaignStrategy::Greedy) return false;
   for (MonsterType type : {MonsterType::Melee, MonsterType::Ranged}) {
     std::vector<Monster*> kind;
     for (Monster* unit : Units(false)) {

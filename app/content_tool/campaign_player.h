@@ -2,10 +2,14 @@
 // own world and data folder, frames on a virtual clock, and every move made as a finger would make
 // it, by pointer input on the HUD's buttons and drags between the board's cells.
 //
-// The strategy, level after level: buy while the coins allow (the buy-max button whenever one is
-// shown, the higher offer first; otherwise the cheaper of the affordable buy buttons, melee on a
-// tie), merge every equal pair, keep melee heroes on the front rows and ranged heroes behind them,
-// then fight. A lost level is retried up to the allowed number of attempts. Popups are closed the
+// Three players, level after level. `greedy` buys while the coins allow (the buy-max button
+// whenever one is shown, the higher offer first; otherwise the cheaper of the affordable buy
+// buttons, melee on a tie), merges every equal pair, keeps melee heroes on the front rows and
+// ranged heroes behind them, then fights. `casual` presses the cheaper affordable buy button while
+// it can, merges only equal heroes on touching cells, and leaves every hero where the shop put
+// it. `careless` buys as `casual`, drops each new hero on a random free cell (its own seeded
+// generator), and merges equal pairs only up to level 3. During the tutorial each does what the
+// hand shows. A lost level is retried up to the allowed number of attempts. Popups are closed the
 // way that pays no video: the end-of-level popup through "no thanks", the new-unit popup through
 // its close button.
 #pragma once
@@ -14,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -38,8 +44,16 @@ struct CampaignStuck : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+enum class CampaignStrategy { Greedy, Casual, Careless };
+
+const char* StrategyName(CampaignStrategy strategy);
+std::optional<CampaignStrategy> StrategyNamed(const std::string& name);
+
 class CampaignPlayer {
  public:
+  // The highest level a careless player merges up to.
+  static constexpr int CARELESS_TOP_MERGE = 3;
+
   static constexpr double FRAME_SECONDS = 1.0 / 60.0;
   static constexpr int SCREEN_WIDTH = 540;
   static constexpr int SCREEN_HEIGHT = 960;
@@ -53,7 +67,8 @@ class CampaignPlayer {
 
   // Builds the game scene in a new world over the data folder, which should be empty (a fresh
   // start). The caller has set the data path, the seed and the assets.
-  explicit CampaignPlayer(const std::filesystem::path& dataDir);
+  CampaignPlayer(const std::filesystem::path& dataDir, CampaignStrategy strategy,
+                 std::uint32_t seed);
   ~CampaignPlayer();
 
   int LayoutCount() const;
@@ -74,6 +89,8 @@ class CampaignPlayer {
   void Prepare();
   bool BuyOnce();
   bool MergeOnce(std::set<std::pair<MonsterType, int>>& refused);
+  bool MergeAllowed(const Monster& a, const Monster& b) const;
+  void PlaceCarelessly(const std::vector<Monster*>& before);
   bool ArrangeOnce();
   void CloseSmallPopups();
   void Fight(CampaignFight& fight);
@@ -82,6 +99,8 @@ class CampaignPlayer {
   bool Tap(engine::GameObject* button);
   bool Drag(engine::Vector2Int from, engine::Vector2Int to);
 
+  CampaignStrategy strategy_;
+  std::mt19937 careless_;
   std::unique_ptr<engine::World> world_;
   std::uint64_t frames_ = 0;
   // The units of the last fight; a new set-up is done only once they are all gone.

@@ -231,13 +231,14 @@ void CampaignReport::WriteTable(const CampaignResult& result, std::ostream& out)
 
 void CampaignReport::WriteCsv(const CampaignResult& result, std::ostream& out) {
   out << "level,attempt,won,fixed_ticks,seconds,player_units_left,enemy_units_left,coins_before,"
-         "coins_after,army_units,army_worth,enemy_units,enemy_worth,buys,buy_max,merges,moves\n";
+         "coins_after,army_units,army_worth,enemy_units,enemy_worth,buys,buy_max,merges,moves,"
+         "next_buy_max_price\n";
   for (const CampaignLevel& level : result.levels) {
     for (const CampaignFight& f : level.fights) {
-      fmt::print(out, "{},{},{},{},{:.2f},{},{},{},{},{},{},{},{},{},{},{},{}\n", level.level,
+      fmt::print(out, "{},{},{},{},{:.2f},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", level.level,
                  f.attempt, f.won ? 1 : 0, f.ticks, f.seconds, f.playerLeft, f.enemyLeft,
                  f.coinsBefore, f.coinsAfter, f.armyUnits, f.armyWorth, f.enemyUnits, f.enemyWorth,
-                 f.buys, f.buyMaxes, f.merges, f.moves);
+                 f.buys, f.buyMaxes, f.merges, f.moves, f.buyMaxPrice);
     }
   }
 }
@@ -256,8 +257,9 @@ void CampaignReport::WriteSvg(const CampaignResult& result, std::ostream& out) {
                       : result.stopReason;
   fmt::print(out, "<text x=\"{}\" y=\"28\" font-size=\"16\" font-weight=\"bold\">{}</text>\n",
              ChartFrame::LEFT,
-             Escape(fmt::format("Campaign: {} level(s), seed {}, at most {} attempts: {}",
-                                result.levels.size(), result.seed, result.maxAttempts, verdict)));
+             Escape(fmt::format("Campaign ({}): {} level(s), seed {}, at most {} attempts: {}",
+                                result.strategy, result.levels.size(), result.seed,
+                                result.maxAttempts, verdict)));
   fmt::print(out,
              "<text x=\"{}\" y=\"46\"><tspan fill=\"#5aa55a\">&#9632; fight won</tspan> "
              "<tspan fill=\"#c84040\">&#9632; fights lost</tspan> "
@@ -271,6 +273,47 @@ void CampaignReport::WriteSvg(const CampaignResult& result, std::ostream& out) {
   WriteAxes(result, frame, out);
   WriteData(result, frame, out);
   out << "</svg>\n";
+}
+
+bool CampaignReport::ReadCsv(std::istream& in, CampaignResult& result) {
+  std::string line;
+  if (!std::getline(in, line) || !line.starts_with("level,attempt,won,")) return false;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
+    if (cells.size() != 18) return false;
+    CampaignFight f;
+    int level = 0;
+    try {
+      level = std::stoi(cells[0]);
+      f.attempt = std::stoi(cells[1]);
+      f.won = cells[2] == "1";
+      f.ticks = std::stoull(cells[3]);
+      f.seconds = std::stod(cells[4]);
+      f.playerLeft = std::stoi(cells[5]);
+      f.enemyLeft = std::stoi(cells[6]);
+      f.coinsBefore = std::stoll(cells[7]);
+      f.coinsAfter = std::stoll(cells[8]);
+      f.armyUnits = std::stoi(cells[9]);
+      f.armyWorth = std::stoll(cells[10]);
+      f.enemyUnits = std::stoi(cells[11]);
+      f.enemyWorth = std::stoll(cells[12]);
+      f.buys = std::stoi(cells[13]);
+      f.buyMaxes = std::stoi(cells[14]);
+      f.merges = std::stoi(cells[15]);
+      f.moves = std::stoi(cells[16]);
+      f.buyMaxPrice = std::stoll(cells[17]);
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (result.levels.empty() || result.levels.back().level != level) {
+      result.levels.push_back({level, false, {}});
+    }
+    result.levels.back().fights.push_back(f);
+    result.levels.back().won = f.won;
+  }
+  return true;
 }
 
 bool CampaignReport::WriteFiles(const CampaignResult& result, const std::filesystem::path& folder,

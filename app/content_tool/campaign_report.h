@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct CampaignFight {
   int buyMaxes = 0;
   int merges = 0;
   int moves = 0;
+  // The price of the buy-max offer that would raise the army (one level above its strongest hero
+  // of the kind, the cheaper kind's) when the level was set up: the coins before over it tell
+  // whether the coins still buy anything that counts.
+  std::int64_t buyMaxPrice = 0;
 };
 
 struct CampaignLevel {
@@ -47,6 +52,7 @@ struct CampaignResult {
   int levelsAsked = 0;
   int maxAttempts = 0;
   std::uint32_t seed = 0;
+  std::string strategy = "greedy";
   // Why the run stopped early, or empty when it played every level asked for.
   std::string stopReason;
   double wallSeconds = 0;
@@ -73,6 +79,8 @@ class CampaignReport {
   static void WriteTable(const CampaignResult& result, std::ostream& out);
   static void WriteCsv(const CampaignResult& result, std::ostream& out);
   static void WriteSvg(const CampaignResult& result, std::ostream& out);
+  // Reads campaign.csv back (a run played in another process); false when it is not one.
+  static bool ReadCsv(std::istream& in, CampaignResult& result);
   // Both files into the folder; false with the reason when one cannot be written.
   static bool WriteFiles(const CampaignResult& result, const std::filesystem::path& folder,
                          std::string& error);

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint64_t MAX_LEVELS = 10000;
 constexpr std::uint64_t MAX_ATTEMPTS = 1000;
 constexpr std::uint64_t MAX_TRIALS = 1000000;
+constexpr std::uint64_t MAX_SEEDS = 1000;
+constexpr std::uint64_t MAX_JOBS = 64;
 
 constexpr const char* HELP_FOOTER = R"(Run a command with --help for its options.
 
@@ -74,6 +76,16 @@ void AddCampaignCommand(CLI::App& app, Options& o) {
       ->check(whole_number::Check(0, std::numeric_limits<std::uint32_t>::max()));
   campaign->add_option("--attempts", o.campaign.attempts, "fights allowed per level")
       ->check(whole_number::Check(1, MAX_ATTEMPTS));
+  campaign
+      ->add_option("--strategy", o.campaign.strategy,
+                   "greedy, casual, careless, or all of them (default: greedy)")
+      ->check(CLI::IsMember({"greedy", "casual", "careless", "all"}));
+  campaign
+      ->add_option("--seeds", o.campaign.seeds,
+                   "runs from seed, seed + 1, ...: a curve per strategy (default: 1)")
+      ->check(whole_number::Check(1, MAX_SEEDS));
+  campaign->add_option("--jobs", o.campaign.jobs, "runs played at once (default: 1)")
+      ->check(whole_number::Check(1, MAX_JOBS));
   campaign->add_option("--out", o.campaign.out,
                        "folder for campaign.csv, campaign.svg and the game's data (default: .)");
 }

@@ -28,10 +28,12 @@
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/display.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_fit.h"
+#include "engine/ui/texture.h"
 #include "flow/audio_manager.h"
 #include "flow/game_manager.h"
 #include "flow/ui_manager.h"
@@ -42,6 +44,7 @@
 namespace {
 
 constexpr const char* LOG_FILE = "mergeforge.log";
+constexpr const char* PROGRAM_CACHE_FOLDER = "cache/programs";
 constexpr const char* WINDOW_TITLE = "MergeForge";
 constexpr engine::Color NO_CAMERA_COLOR{0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -72,6 +75,8 @@ int GameHost::Run() {
                     engine::Platform::AppVersion(), options_.dataDir.string());
   if (!folderLock_.lock) engine::Log::Warning("{}; playing on unguarded", folderLock_.problem);
   if (options_.seed) engine::Random::Seed(*options_.seed);
+  // The programs linked on an earlier start come from here instead of the compiler.
+  engine::ProgramCache::SetFolder(options_.dataDir / PROGRAM_CACHE_FOLDER);
   return options_.headless ? Finish(RunHeadless()) : RunWindowed();
 }
 
@@ -139,6 +144,8 @@ int GameHost::RunHeadless() {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   engine::Screen::SetSize(options_.size.x, options_.size.y);
+  // Nothing shows the pictures drawn in code, so none is drawn.
+  engine::Texture::SetDrawingAhead(false);
   BuildScene();
   while (!FramesDone() && !stopRequested) {
     if (!ScriptGoesOn()) break;

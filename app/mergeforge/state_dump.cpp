@@ -69,6 +69,7 @@ nlohmann::ordered_json StateDump::Capture() {
       json["toast"] = toast->text;
     }
   }
+  json["timeScale"] = engine::Time::timeScale();
   return json;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/audio/ogg_pcm.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/platform/background.h"
 #include "engine/platform/log.h"
@@ -134,6 +135,12 @@ void AudioClip::DecodeAhead() const {
   decoding_ = RunInBackground([this] {
     ReadAhead read;
     if (!path_.empty()) read.file = WavPcm::ReadFile(path_);
+    // A shipped Ogg clip becomes samples here, so the main thread only hands them to the mixer.
+    if (IsOgg(read.file)) {
+      if (std::vector<std::uint8_t> wav = OggToWav(read.file); !wav.empty()) {
+        read.file = std::move(wav);
+      }
+    }
     read.pcm = WavPcm::Parse(path_.empty() ? std::span(bytes_) : std::span(read.file));
     return read;
   });

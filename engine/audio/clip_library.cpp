@@ -49,7 +49,19 @@ AudioClipPtr ClipLibrary::Get(const std::string& name) {
   auto& clips = L().clips;
   auto it = clips.find(name);
   if (it != clips.end()) return it->second;
-  AudioClipPtr clip = AudioClip::Load(Dir() / (name + ".wav"));
+  // An install ships Ogg Vorbis, a web build packs WAV; a folder holding both plays the Ogg.
+  const std::filesystem::path dir = Dir();
+  std::filesystem::path path = dir / (name + ".ogg");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::filesystem::path wav = dir / (name + ".wav");
+    if (std::filesystem::is_regular_file(wav, ec)) {
+      path = std::move(wav);
+    } else {
+      path = dir / (name + ".{ogg,wav}");  // neither: named so in the "not found" line
+    }
+  }
+  AudioClipPtr clip = AudioClip::Load(path);
   clips.emplace(name, clip);
   return clip;
 }

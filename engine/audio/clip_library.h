@@ -1,6 +1,6 @@
-// Finds the game's sound clips by name ("click" is <audio folder>/click.wav) and keeps each one
-// loaded once. The folder: one set by a flag or test, else MF_AUDIO_DIR, else the clips the build
-// synthesized, else an "audio" folder beside the executable.
+// Finds the game's sound clips by name ("click" is <audio folder>/click.ogg, else click.wav) and
+// keeps each one loaded once. The folder: one set by a flag or test, else MF_AUDIO_DIR, else the
+// clips the build synthesized, else an "audio" folder beside the executable.
 #pragma once
 
 #include <filesystem>

@@ -15,7 +15,7 @@ constexpr double TIME_EPSILON = 1e-7;
 
 std::uint64_t FrameMark(TaskWait::Kind kind) {
   if (kind == TaskWait::Kind::NextFixedTick) return Time::fixedTickCount();
-  return World::HasCurrent() ? World::Current().frameCount() : 0;
+  return World::HasCurrent() ? World::Current().passCount() : 0;
 }
 
 Component* HostOf(const TaskRun* run) {
@@ -147,7 +147,7 @@ bool TaskScheduler::Due(TaskRun& run) {
   using Kind = TaskWait::Kind;
   const Kind kind = run.wait.kind;
   if (kind == Kind::NextFixedTick) return false;
-  if (World::Current().frameCount() <= run.mark) return false;
+  if (World::Current().passCount() <= run.mark) return false;
   switch (kind) {
     case Kind::ScaledSeconds:
       return Time::timeAsDouble() + TIME_EPSILON >= run.dueTime;

@@ -1,6 +1,8 @@
 // The frame clock. A frame's real delta is clamped to maximumDeltaTime (a stall never runs hundreds
 // of fixed ticks) and then scaled by timeScale; fixed ticks of fixedDeltaTime come from an
-// accumulator of scaled time. Inside FixedUpdate, deltaTime reads fixedDeltaTime.
+// accumulator of scaled time. Inside FixedUpdate, deltaTime reads fixedDeltaTime. A whole scale
+// from 2 to MAX_PASSES runs the frame that many times on equal shares of the real delta, so a
+// faster game steps exactly as the game at scale 1 does, only more often.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,11 @@ class Time {
   // Negative scales are taken as 0.
   static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
+  // How many times the next frame runs its passes: the scale when it is a whole number from 2 to
+  // MAX_PASSES, else once.
+  static int PassesPerFrame();
+
+  static constexpr int MAX_PASSES = 8;
   static constexpr float fixedDeltaTime = 0.02f;
   static constexpr double maximumDeltaTime = 0.1;
 

@@ -67,7 +67,7 @@ Tween TweenManager::Create(TweenState::Kind kind, const Object* target, float du
   s.hasTarget = target != nullptr;
   if (target) s.target = target->instanceId();
   s.duration = std::max(0.0f, duration);
-  s.createdFrame = World::Current().frameCount();
+  s.createdFrame = World::Current().passCount();
   order_.push_back(slot);
   return {slot, generation};
 }

@@ -9,7 +9,7 @@
 namespace engine {
 
 void TweenManager::Advance() {
-  const std::uint64_t frame = World::Current().frameCount();
+  const std::uint64_t frame = World::Current().passCount();
   const std::size_t n = order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t slot = order_[i];

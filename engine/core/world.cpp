@@ -67,25 +67,35 @@ bool World::HasCurrent() {
   return current != nullptr;
 }
 
-// The frame, in the order the game relies on. The app host renders after it returns.
+// The frame, in the order the game relies on. The app host renders after it returns. A whole time
+// scale of 2 or more runs the frame's passes that many times, each on an equal share of the real
+// delta: a frame at scale 2 is then two frames at scale 1 to the bit (the same deltas, the same
+// fixed ticks between the same updates and animation steps), so speeding a fight up never changes
+// how it ends, and a stall clamped to the maximum delta drops game time per pass as one frame at
+// scale 1 would.
 void World::Frame(double realDeltaSeconds) {
   inFrame_ = true;
-  BeginFrame(realDeltaSeconds);  // clock
-  ProcessInput();                // pointer events queued since the last frame
-  RunFixedTicks();               // each: FixedUpdate, contacts, tasks waiting for the fixed tick
-  RunStarts();                   // Start of components that have not started
-  RunUpdates();                  // Update
-  tasks_->ResumeFrame();         // tasks waiting on time, conditions or the next frame
-  tweens_->Advance();            // tweens
-  RunSystems(animationSystems_, "animation");
-  FlushDestruction();  // what was destroyed this frame (or is now due), scene loads
+  ++frameCount_;
+  const int passes = Time::PassesPerFrame();
+  for (int pass = 0; pass < passes; ++pass) {
+    BeginFrame(realDeltaSeconds, passes);  // clock
+    ProcessInput();         // pointer events queued since the last frame (the first pass)
+    RunFixedTicks();        // each: FixedUpdate, contacts, tasks waiting for the fixed tick
+    RunStarts();            // Start of components that have not started
+    RunUpdates();           // Update
+    tasks_->ResumeFrame();  // tasks waiting on time, conditions or the next frame
+    tweens_->Advance();     // tweens
+    RunSystems(animationSystems_, "animation");
+    FlushDestruction();  // what was destroyed this frame (or is now due), scene loads
+  }
   inFrame_ = false;
 }
 
-void World::BeginFrame(double realDeltaSeconds) {
-  ++frameCount_;
-  const double real = std::max(0.0, realDeltaSeconds);
-  const double clamped = std::min(real, Time::maximumDeltaTime);
+void World::BeginFrame(double realDeltaSeconds, int passes) {
+  ++passCount_;
+  const double real = std::max(0.0, realDeltaSeconds) / passes;
+  // Halving and doubling are exact in binary, so each pass at scale 2 sees the delta of scale 1.
+  const double clamped = std::min(std::max(0.0, realDeltaSeconds), Time::maximumDeltaTime) / passes;
   Time::unscaledDeltaTime_ = clamped;
   Time::deltaTime_ = clamped * Time::timeScale_;
   Time::time_ += Time::deltaTime_;

@@ -39,6 +39,9 @@ class World {
   // One frame; the order of its phases is written down once, in this function.
   void Frame(double realDeltaSeconds);
   std::uint64_t frameCount() const { return frameCount_; }
+  // Passes of the frame's phases since the start: one a frame, more at a whole time scale. Tasks
+  // and tweens count "the next frame" in passes, so a pass at scale 2 is a frame at scale 1.
+  std::uint64_t passCount() const { return passCount_; }
   bool inFrame() const { return inFrame_; }
   // True while the world destroys what it holds on its way out (handlers run then can tell).
   bool closing() const { return closing_; }
@@ -194,7 +197,7 @@ class World {
   void DestroySystems();
 
   // Frame phases.
-  void BeginFrame(double realDeltaSeconds);
+  void BeginFrame(double realDeltaSeconds, int passes);
   void ProcessInput();
   void RunFixedTicks();
   void RunStarts();
@@ -271,6 +274,7 @@ class World {
   std::unique_ptr<TweenManager> tweens_;
   World* previous_ = nullptr;
   std::uint64_t frameCount_ = 0;
+  std::uint64_t passCount_ = 0;
   int buildDepth_ = 0;
   bool inFrame_ = false;
   bool closing_ = false;

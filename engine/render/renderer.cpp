@@ -86,7 +86,7 @@ bool Renderer::ContextRunsOnSoftware() {
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
   return ContextRunsOnSoftware()
-             ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT, true}
+             ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT, true, true}
              : PictureSettings{};
 }
 
@@ -197,7 +197,9 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
       for (const Pick& pick : picks) {
         if (!pick.item->castsShadow || (!all && !CastsThisFrame(pick.item->key))) continue;
         const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
-        if (mesh) shadowPicks.push_back({pick.item, mesh});
+        if (!mesh) continue;
+        while (picture_.coarsestCasters && mesh->Coarser()) mesh = mesh->Coarser();
+        shadowPicks.push_back({pick.item, mesh});
       }
       std::stable_sort(shadowPicks.begin(), shadowPicks.end(), byMesh);
       AddRuns(light, shadowPicks, true, runs);

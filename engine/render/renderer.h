@@ -55,6 +55,10 @@ class Renderer {
     // shadows) and each frame starts from a copy of it, drawing only what moves over it: the same
     // picture for the cost of a copy where the scene stands. Single-sampled targets only.
     bool reuseStill = false;
+    // Shadow casters always take their coarsest stand-in: the filtered map blurs a caster's outline
+    // over texels much larger than its facets, and each caster triangle costs a CPU rasterizer's
+    // calling thread as much as a visible one.
+    bool coarsestCasters = false;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();

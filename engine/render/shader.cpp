@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/platform/log.h"
+#include "engine/render/program_cache.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,8 @@ GLuint Link(GLuint vertex, GLuint fragment, std::string& failure) {
   GLuint program = glCreateProgram();
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
+  // Asked before the link, so that the program cache may take the binary afterwards.
+  glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -56,6 +59,9 @@ GLuint Link(GLuint vertex, GLuint fragment, std::string& failure) {
 
 std::unique_ptr<Shader> Shader::Create(std::string_view name, std::string_view vertexSource,
                                        std::string_view fragmentSource, std::string* error) {
+  if (GLuint kept = ProgramCache::Load(name, vertexSource, fragmentSource)) {
+    return std::unique_ptr<Shader>(new Shader(kept));
+  }
   std::string failure;
   GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, failure);
   GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource, failure) : 0;
@@ -67,6 +73,7 @@ std::unique_ptr<Shader> Shader::Create(std::string_view name, std::string_view v
     if (error) *error = std::string(name) + ": " + failure;
     return nullptr;
   }
+  ProgramCache::Store(program, name, vertexSource, fragmentSource);
   return std::unique_ptr<Shader>(new Shader(program));
 }
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/image/sdl_png.h"
 #include "engine/platform/background.h"
@@ -12,6 +17,7 @@ namespace engine {
 namespace {
 
 std::atomic<std::uint64_t> nextId{1};
+std::atomic<bool> drawingAhead{true};
 
 Image OneWhitePixel() {
   Image image(1, 1);
@@ -55,11 +61,53 @@ std::shared_ptr<const Texture> Texture::Drawn(int width, int height, std::functi
                                               std::string name) {
   std::shared_ptr<Texture> texture(new Texture(std::max(width, 1), std::max(height, 1), name));
   texture->drawing_ = std::make_unique<Drawing>();
-  texture->drawing_->pixels = RunInBackground(std::move(draw));
+  // Headless nothing is drawn ahead: a picture nobody shows is never made.
+  texture->drawing_->pixels = drawingAhead ? RunInBackground(std::move(draw))
+                                           : std::async(std::launch::deferred, std::move(draw));
   return texture;
 }
 
+void Texture::SetDrawingAhead(bool ahead) {
+  drawingAhead = ahead;
+}
+
+namespace {
+
+// The width and height in a PNG file's header, without decoding it.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+  unsigned char head[24] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(head, SIGNATURE, sizeof SIGNATURE) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  auto big = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+           (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+  };
+  const std::uint32_t width = big(16), height = big(20);
+  if (width == 0 || height == 0 || width > 1u << 14 || height > 1u << 14) return std::nullopt;
+  return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
+}
+
+}  // namespace
+
 std::shared_ptr<const Texture> Texture::Load(const std::filesystem::path& file) {
+  // Without drawing ahead the file is decoded when its pixels are first asked for: headless, never.
+  if (!drawingAhead) {
+    if (const auto size = PngSize(file)) {
+      return Drawn(
+          size->first, size->second,
+          [file] {
+            std::optional<Image> pixels = SdlPng::Read(file);
+            if (!pixels) throw std::runtime_error("the file could not be read");
+            return std::move(*pixels);
+          },
+          file.filename().string());
+    }
+  }
   std::optional<Image> pixels = SdlPng::Read(file);
   if (!pixels || pixels->Empty()) {
     Log::Warning("texture {} could not be read; the image shows its plain colour", file.string());

@@ -29,6 +29,10 @@ class Texture {
   // that fails is logged and replaced by the one white pixel.
   static std::shared_ptr<const Texture> Drawn(int width, int height, std::function<Image()> draw,
                                               std::string name);
+  // Off: a drawn picture is drawn, and a loaded one decoded (its size read from the file's
+  // header), on the thread that first asks for its pixels, and never if none does. A run that
+  // shows no pictures (headless) turns it off before building its scene.
+  static void SetDrawingAhead(bool ahead);
 
   ~Texture();
   Texture(const Texture&) = delete;

@@ -1,6 +1,8 @@
 // The content that ships: sheets, layouts and the unit catalogue hold what the game takes on trust.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "content/json_file.h"
@@ -12,7 +14,7 @@
 namespace {
 
 const std::filesystem::path ASSETS = std::filesystem::path(MF_SOURCE_DIR) / "assets";
-constexpr std::size_t MIN_LAYOUTS = 60;
+constexpr std::size_t MIN_LAYOUTS = 120;
 
 template <typename Row>
 std::set<std::int32_t> Levels(const std::vector<Row>& rows) {
@@ -44,16 +46,28 @@ TEST(ShippedContentTest, SheetsAssetMatchesTheDesignersPlainSource) {
       << "run mergeforge-content sheets build tools/sheets.plain.json";
 }
 
-TEST(ShippedContentTest, EveryLayoutPassesTheChecksAndDifficultyNeverFalls) {
+// Every fifth level from the tenth is a harder one, followed by a breather; a few ordinary layouts
+// were made a little lighter where they came out a wall, and the last levels are a plateau.
+bool HardLevel(int shown) {
+  return shown >= 10 && shown % 5 == 0;
+}
+
+TEST(ShippedContentTest, EveryLayoutPassesTheChecksAndDifficultyNeverFallsFar) {
   SerializableSet sheets = SerializableSet::Load(ASSETS / "sheets.json");
   LevelResource levels = LevelResource::Load(ASSETS / "levels.json");
   ASSERT_GE(levels.levels.size(), MIN_LAYOUTS);
-  std::int64_t previous = 0;
+  std::int64_t previous = 0, heaviestOrdinary = 0;
   for (const LevelReport& r :
        LevelChecker::Check(levels, Levels(sheets.MeleeDatas), Levels(sheets.RangedDatas))) {
     for (const std::string& v : r.violations)
       ADD_FAILURE() << "LEVEL " << r.shownNumber << ": " << v;
-    EXPECT_GE(r.worth, previous) << "LEVEL " << r.shownNumber;
+    // No level drops below nine tenths of the heaviest ordinary level before it.
+    EXPECT_GE(r.worth * 10, heaviestOrdinary * 9) << "LEVEL " << r.shownNumber;
+    // Before the plateau a hard level stands above the level before it.
+    if (HardLevel(r.shownNumber) && r.shownNumber <= 100) {
+      EXPECT_GT(r.worth, previous) << "LEVEL " << r.shownNumber;
+    }
+    if (!HardLevel(r.shownNumber)) heaviestOrdinary = std::max(heaviestOrdinary, r.worth);
     previous = r.worth;
   }
 }

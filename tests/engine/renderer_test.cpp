@@ -212,6 +212,34 @@ TEST_F(RendererTest, AStandInIsDrawnOnlyWhereTheMeshIsSmallerThanItsThreshold) {
   }
 }
 
+// The shadow pass may take the coarsest stand-in while the picture keeps the mesh's own detail.
+TEST_F(RendererTest, CoarsestCastersChangeTheShadowPassOnly) {
+  MeshPtr sphere = MeshFactory::Sphere(1.0f, 24, 16);
+  MeshPtr box = MeshFactory::Box({2, 2, 2});
+  MeshPtr shown = Mesh::WithCoarser(*sphere, box, 4.0f);
+  const std::size_t sphereTriangles = sphere->Indices().size() / 3;
+  const std::size_t boxTriangles = box->Indices().size() / 3;
+  RenderEnvironment sunny = Unshaded();
+  sunny.shadowCenter = Vector3(0, 0, 3);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  struct Case {
+    const char* name;
+    bool coarsestCasters;
+    std::size_t shadowTriangles;
+  };
+  for (const Case& c : {Case{"casters at their own detail", false, sphereTriangles},
+                        Case{"coarsest casters", true, boxTriangles}}) {
+    Renderer::PictureSettings picture{1, 1.0f, false, false, 0, false, c.coarsestCasters};
+    renderer_->SetPicture(picture);
+    Draw(ForwardView(), sunny,
+         {{shown.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 3)), {1, 1, 1, 1}}});
+    EXPECT_EQ(renderer_->LastFrame().triangles, sphereTriangles) << c.name;
+    EXPECT_EQ(renderer_->LastFrame().shadowTriangles, c.shadowTriangles) << c.name;
+  }
+  renderer_->SetPicture({});
+}
+
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
 // is in its shadow, ground further along z is not, and with shadows off the two match. Split
 // shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is

@@ -237,6 +237,21 @@ TEST_F(SettingDataTest, WritingStoresOneOrZeroForThatSwitchOnly) {
   EXPECT_FALSE(SettingData::VibrationEnable());
 }
 
+TEST_F(SettingDataTest, FightSpeedIsOneOrTwoWhateverTheEntryHolds) {
+  engine::PrefStore& prefs = engine::PrefStore::OfDataFolder();
+  EXPECT_EQ(SettingData::FightSpeed(), 1);  // a new player fights at x1
+  const std::pair<std::int32_t, int> entries[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-2, 1}, {64, 1}};
+  for (const auto& [stored, expected] : entries) {
+    prefs.SetInt("FightSpeed", stored);
+    EXPECT_EQ(SettingData::FightSpeed(), expected) << "FightSpeed = " << stored;
+  }
+  SettingData::FightSpeed(2);
+  EXPECT_EQ(prefs.GetInt("FightSpeed"), 2);
+  SettingData::FightSpeed(5);  // only the two speeds are ever stored
+  EXPECT_EQ(prefs.GetInt("FightSpeed"), 1);
+  EXPECT_TRUE(SettingData::MusicEnable());
+}
+
 TEST_F(SettingDataTest, UnusableStoreReadsOnAndIgnoresWrites) {
   std::filesystem::create_directories(dir_ / "blocked" / "prefs.sqlite3");
   engine::Platform::SetDataPath(dir_ / "blocked");

@@ -1,7 +1,7 @@
 // A battle is a function of the board and the seed: shipped layouts against fixed armies, fought
 // with the real unit templates (models, rigs, clips, projectiles) on the headless clock, give the
 // same winner, the same number of fixed ticks and the same log of hits, skills and deaths every
-// time.
+// time, and at twice the speed too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_events.h"
 #include "battle/monster.h"
 #include "board/cell.h"
 #include "content/asset_locator.h"
@@ -41,6 +42,40 @@ struct Battle {
   std::uint32_t seed;
 };
 
+// Every strike and death as it happens, stamped with the fixed tick, and the tick at which the
+// last unit of a side fell.
+class EventLog : public BattleListener {
+ public:
+  EventLog(Outcome& outcome, const std::vector<engine::Ref<Monster>>& units)
+      : outcome_(outcome), units_(units) {}
+
+  void OnUnitHit(Monster& unit) override { Note(unit, "struck at " + std::to_string(unit.Hp())); }
+  void OnUnitDied(Monster& unit) override {
+    Note(unit, "dies");
+    bool playerAlive = false, enemyAlive = false;
+    for (const engine::Ref<Monster>& ref : units_) {
+      const Monster* u = ref.Get();
+      if (u && u->Hp() > 0) (u->IsEnemy() ? enemyAlive : playerAlive) = true;
+    }
+    if (outcome_.decided || (playerAlive && enemyAlive)) return;
+    outcome_.decided = true;
+    outcome_.playerWins = playerAlive;
+    outcome_.fixedTicks = Tick();
+  }
+  std::uint64_t firstTick = 0;
+
+ private:
+  std::uint64_t Tick() const { return engine::Time::fixedTickCount() - firstTick; }
+  void Note(const Monster& unit, const std::string& what) {
+    const auto i = std::find_if(units_.begin(), units_.end(),
+                                [&](const auto& ref) { return ref.Get() == &unit; }) -
+                   units_.begin();
+    outcome_.events.push_back(std::to_string(Tick()) + " unit " + std::to_string(i) + " " + what);
+  }
+  Outcome& outcome_;
+  const std::vector<engine::Ref<Monster>>& units_;
+};
+
 class BattleGoldenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -55,8 +90,9 @@ class BattleGoldenTest : public ::testing::Test {
   }
 
   // Places the board as the level set-up does (the layout's enemies, then the army), starts every
-  // unit's fight, and watches each frame until one side is down, then a few seconds more.
-  static Outcome Fight(const Battle& battle) {
+  // unit's fight at the time scale given (1 or 2), and watches it on frames of 1/30 s of game
+  // time until one side is down, then a few seconds more.
+  static Outcome Fight(const Battle& battle, float timeScale = 1) {
     engine::World world;
     engine::GameObject::Create("VFXPool")->AddComponent<engine::EffectPool>();
     engine::Random::Seed(battle.seed);
@@ -76,7 +112,11 @@ class BattleGoldenTest : public ::testing::Test {
     for (Monster* unit : units) unit->StartFight();
 
     Outcome outcome;
-    std::vector<engine::Ref<Monster>> refs(units.begin(), units.end());
+    const std::vector<engine::Ref<Monster>> refs(units.begin(), units.end());
+    EventLog eventLog(outcome, refs);
+    const BattleEvents::Subscription subscription = BattleEvents::Subscribe(eventLog);
+    engine::Time::SetTimeScale(timeScale);
+    const int framesPerLook = timeScale == 2 ? 1 : 2;
     std::vector<std::int64_t> hp;
     std::vector<std::int32_t> fury;
     for (Monster* unit : units) {
@@ -84,11 +124,11 @@ class BattleGoldenTest : public ::testing::Test {
       fury.push_back(unit->Fury());
     }
     const std::uint64_t firstTick = engine::Time::fixedTickCount();
+    eventLog.firstTick = firstTick;
     double after = -1;
-    for (int frame = 0; frame < 60 * 300 && after < 3; ++frame) {
-      world.Frame(1.0 / 60);
+    for (int look = 0; look < 30 * 300 && after < 3; ++look) {
+      for (int i = 0; i < framesPerLook; ++i) world.Frame(1.0 / 60);
       const std::uint64_t tick = engine::Time::fixedTickCount() - firstTick;
-      bool playerAlive = false, enemyAlive = false;
       for (std::size_t i = 0; i < refs.size(); ++i) {
         Monster* unit = refs[i].Get();
         const std::int64_t nowHp = unit ? unit->Hp() : 0;
@@ -97,22 +137,16 @@ class BattleGoldenTest : public ::testing::Test {
         if (nowHp != hp[i]) {
           outcome.events.push_back(std::to_string(tick) + " " + who + " hp " +
                                    std::to_string(hp[i]) + "->" + std::to_string(nowHp));
-          if (nowHp == 0) outcome.events.push_back(std::to_string(tick) + " " + who + " dies");
         }
         if (unit && fury[i] >= Monster::MAX_FURY && nowFury == 0) {
           outcome.events.push_back(std::to_string(tick) + " " + who + " skill");
         }
         hp[i] = nowHp;
         fury[i] = nowFury;
-        if (nowHp > 0) (units[i]->IsEnemy() ? enemyAlive : playerAlive) = true;
       }
-      if (!outcome.decided && !(playerAlive && enemyAlive)) {
-        outcome.decided = true;
-        outcome.playerWins = playerAlive;
-        outcome.fixedTicks = tick;
-      }
-      if (outcome.decided) after += 1.0 / 60;
+      if (outcome.decided) after += 2.0 / 60;
     }
+    engine::Time::SetTimeScale(1);
     return outcome;
   }
 
@@ -144,12 +178,16 @@ TEST_F(BattleGoldenTest, SameBoardAndSeedFightTheSameBattle) {
   for (const Battle& battle : battles) {
     SCOPED_TRACE("layout " + std::to_string(battle.layout));
     const Outcome first = Fight(battle);
-    const Outcome second = Fight(battle);
     ASSERT_TRUE(first.decided);
     EXPECT_FALSE(first.events.empty());
-    EXPECT_EQ(second.playerWins, first.playerWins);
-    EXPECT_EQ(second.fixedTicks, first.fixedTicks);
-    EXPECT_EQ(second.events, first.events);
+    // Again, and at twice the speed: the game time then passes in half the frames.
+    for (const float timeScale : {1.0f, 2.0f}) {
+      SCOPED_TRACE("time scale " + std::to_string(timeScale));
+      const Outcome again = Fight(battle, timeScale);
+      EXPECT_EQ(again.playerWins, first.playerWins);
+      EXPECT_EQ(again.fixedTicks, first.fixedTicks);
+      EXPECT_EQ(again.events, first.events);
+    }
     // A fight of a few seconds to a minute, not an instant and not an endless one.
     EXPECT_GT(first.fixedTicks, 50u);
     EXPECT_LT(first.fixedTicks, 50u * 120);

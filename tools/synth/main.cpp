@@ -1,5 +1,6 @@
-// Writes every sound clip of the game as a 16-bit mono WAV file into the folder given:
-//   mergeforge_synth <folder> [name ...]
+// Writes every sound clip of the game into the folder given, as 16-bit mono WAV files or (in a
+// build that has the Vorbis encoder) as Ogg Vorbis files:
+//   mergeforge_synth [--ogg] <folder> [name ...]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,9 @@
 
 #include "engine/platform/file_writer.h"
 #include "tools/synth/clips.h"
+#ifdef MF_SYNTH_OGG
+#include "tools/synth/ogg_vorbis.h"
+#endif
 
 namespace {
 
@@ -42,12 +46,21 @@ std::string Wav(const synth::Buffer& buffer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder> [clip name ...]\n", argv[0]);
+  int first = 1;
+  const bool ogg = argc > 1 && std::string(argv[1]) == "--ogg";
+  if (ogg) ++first;
+#ifndef MF_SYNTH_OGG
+  if (ogg) {
+    std::fprintf(stderr, "%s: this build has no Vorbis encoder; WAV only\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
-  std::set<std::string> only(argv + 2, argv + argc);
+#endif
+  if (argc < first + 1) {
+    std::fprintf(stderr, "usage: %s [--ogg] <folder> [clip name ...]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[first];
+  std::set<std::string> only(argv + first + 1, argv + argc);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -57,8 +70,17 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const synth::ClipRecipe& clip : synth::AllClips()) {
     if (!only.empty() && !only.count(clip.name)) continue;
+#ifdef MF_SYNTH_OGG
+    const std::string bytes = ogg ? synth::OggVorbis(clip.render()) : Wav(clip.render());
+#else
     const std::string bytes = Wav(clip.render());
-    const auto path = folder / (clip.name + ".wav");
+#endif
+    const auto path = folder / (clip.name + (ogg ? ".ogg" : ".wav"));
+    if (bytes.empty()) {
+      std::fprintf(stderr, "cannot encode %s\n", path.c_str());
+      ++failures;
+      continue;
+    }
     if (std::string error = engine::FileWriter::Write(path, bytes); !error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       ++failures;

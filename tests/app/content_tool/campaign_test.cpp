@@ -129,6 +129,58 @@ TEST_F(CampaignTest, FirstShippedLevelsAreWonAndReportedTheSameWayTwice) {
   EXPECT_EQ(ReadText(b / "campaign.csv"), ReadText(a / "campaign.csv"));
 }
 
+TEST_F(CampaignTest, EveryStrategyFromTwoSeedsIsPlayedAsAloneAndSummedUpPerLevel) {
+  const fs::path out = scratch_ / "curve";
+  const Result r =
+      Run("campaign --strategy all --seeds 2 --seed 5 --levels 3 --jobs 3 --out " + out.string());
+  // Three gentle levels are won at the first fight by every player, so the curve cannot show a
+  // worse player winning fewer: that goal is reported missed.
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.out.find("curve goal: missed: casual won 6 levels at the first fight, greedy 6"),
+            std::string::npos)
+      << r.out;
+  const std::vector<Row> curve = ReadCsv(out / "campaign-curve.csv");
+  ASSERT_EQ(curve.size(), 9u);
+  for (const Row& row : curve) {
+    const std::string strategy = row.at("strategy");
+    SCOPED_TRACE(strategy + " level " + row.at("level"));
+    long long firstTryWins = 0;
+    for (const char* seed : {"5", "6"}) {
+      const fs::path run = out / "runs" / (strategy + "-seed" + seed) / "campaign.csv";
+      for (const Row& fight : ReadCsv(run)) {
+        if (fight.at("level") == row.at("level") && Int(fight, "attempt") == 1) {
+          firstTryWins += Int(fight, "won");
+        }
+        if (strategy != "greedy") {
+          // Only the greedy player presses buy-max; the casual one never moves a hero.
+          EXPECT_EQ(Int(fight, "buy_max"), 0);
+          if (strategy == "casual") {
+            EXPECT_EQ(Int(fight, "moves"), 0);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(Int(row, "runs"), 2);
+    EXPECT_EQ(Int(row, "first_try_wins"), firstTryWins);
+    EXPECT_NEAR(std::stod(row.at("first_try_rate")), firstTryWins / 2.0, 1e-3);
+    EXPECT_GE(std::stod(row.at("mean_attempts")), 1.0);
+    EXPECT_GT(std::stod(row.at("coins_over_next_buy_max_price")), 0.0);
+  }
+  const std::string svg = ReadText(out / "campaign-curve.svg");
+  for (const char* strategy : {"greedy", "casual", "careless"}) {
+    SCOPED_TRACE(strategy);
+    EXPECT_NE(svg.find(std::string("<title>") + strategy + ": won at the first fight</title>"),
+              std::string::npos);
+    // A run played beside others is the run played alone.
+    const fs::path alone = scratch_ / (std::string("alone-") + strategy);
+    const Result single = Run(std::string("campaign --levels 3 --seed 5 --strategy ") + strategy +
+                              " --out " + alone.string());
+    ASSERT_EQ(single.code, 0) << single.err;
+    EXPECT_EQ(ReadText(alone / "campaign.csv"),
+              ReadText(out / "runs" / (std::string(strategy) + "-seed5") / "campaign.csv"));
+  }
+}
+
 TEST_F(CampaignTest, AnUnwinnableLevelIsRetriedThenNamed) {
   // The shipped assets with a second level no army of the first start can beat.
   const fs::path assets = scratch_ / "assets";
@@ -199,6 +251,9 @@ TEST_F(CampaignTest, BadInputIsAUsageErrorThatPlaysNothing) {
       {"campaign --seed -3", "--seed: expected a whole number from 0 to 4294967295, got '-3'"},
       {"campaign --seed 0x10", "--seed: expected a whole number"},
       {"campaign --frobnicate", "frobnicate"},
+      {"campaign --strategy bold", "bold"},
+      {"campaign --seeds 0", "--seeds: expected a whole number from 1 to 1000, got '0'"},
+      {"campaign --jobs 2.5", "--jobs: expected a whole number from 1 to 64"},
       {"campaign --out " + file.string(), "cannot create the output folder"},
       {"campaign --out " + (file / "below").string(), "cannot create the output folder"},
       {"campaign --out " + foreign.string(), "holds files the game did not write"},

@@ -193,7 +193,7 @@ TEST(ScriptTest, DumpWritesTheStateAndQuitEndsCleanly) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : state.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "level", "levelIndex", "stage", "coin",
-                                            "units", "open", "toast"}));
+                                            "units", "open", "toast", "timeScale"}));
   // The script starts after the first frame, so its half second ends a frame later (or two: the
   // script clock is a float).
   EXPECT_NEAR(state["time"].get<double>(), 0.5 + 1.0 / 60, 0.02);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/ogg_pcm.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/audio/wav_pcm.h"
 #include "engine/platform/log.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -220,6 +223,63 @@ TEST_F(SoundManagerTest, TheGamesClipsDecodeAndTheTuneLastsHalfAMinute) {
       EXPECT_GE(seconds, 30.0);
     }
   }
+}
+
+// A folder may hold a clip as Ogg Vorbis, as WAV or both: the Ogg plays where both stand, the WAV
+// where it stands alone, and a clip in neither form is logged with the folder and stays silent.
+TEST_F(SoundManagerTest, TheLibraryPlaysTheOggBeforeTheWavAndLogsAClipInNeither) {
+  ASSERT_TRUE(SoundManager::Init());
+  const std::filesystem::path builtOgg = engine::ClipLibrary::Dir() / "click.ogg";
+  if (!std::filesystem::exists(builtOgg)) GTEST_SKIP() << "this build synthesizes WAV only";
+  const std::filesystem::path dir = ScratchFolder("mf_clip_formats_");
+  const auto writeWav = [&](const std::string& file, double seconds) {
+    const std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 22050), 9000);
+    const std::vector<std::uint8_t> bytes = engine::EncodeWav(samples, 22050);
+    std::ofstream(dir / file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  std::filesystem::copy_file(builtOgg, dir / "both.ogg");
+  writeWav("both.wav", 3);  // far longer than the click, so the two cannot be mistaken
+  writeWav("wav_only.wav", 3);
+  engine::ClipLibrary::SetDir(dir);
+
+  const AudioClipPtr both = engine::ClipLibrary::Get("both");
+  const AudioClipPtr wavOnly = engine::ClipLibrary::Get("wav_only");
+  const AudioClipPtr neither = engine::ClipLibrary::Get("neither");
+  EXPECT_EQ(both->path().extension(), ".ogg");
+  EXPECT_EQ(wavOnly->path().extension(), ".wav");
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+  const auto seconds = [&](const AudioClipPtr& clip) {
+    Mix_Chunk* chunk = clip->Chunk();
+    return chunk ? chunk->alen / (freq * channels * 2.0) : 0.0;
+  };
+  EXPECT_GT(seconds(both), 0.02);
+  EXPECT_LT(seconds(both), 1.0) << "the Ogg click, not the three-second WAV";
+  EXPECT_NEAR(seconds(wavOnly), 3.0, 0.05);
+  // Read ahead on a worker, the Ogg becomes the same samples the mixer's own decoder makes.
+  const AudioClipPtr ahead = AudioClip::Load(dir / "both.ogg");
+  ahead->DecodeAhead();
+  ASSERT_NE(ahead->Chunk(), nullptr);
+  ASSERT_NE(both->Chunk(), nullptr);
+  EXPECT_EQ(ahead->Chunk()->alen, both->Chunk()->alen);
+  // What is no whole Ogg stream gives no samples, so SDL's decoder reports it instead.
+  const std::vector<std::uint8_t> ogg = engine::WavPcm::ReadFile(builtOgg);
+  ASSERT_TRUE(engine::IsOgg(ogg));
+  EXPECT_FALSE(engine::OggToWav(ogg).empty());
+  for (const std::vector<std::uint8_t>& bad :
+       {std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 200),
+        std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}}) {
+    EXPECT_TRUE(engine::OggToWav(bad).empty());
+  }
+  EXPECT_TRUE(log.Contains("Sound clip not found: " + (dir / "neither.{ogg,wav}").string()));
+  EXPECT_EQ(neither->name(), "neither");
+  EXPECT_EQ(neither->Chunk(), nullptr);
+
+  engine::ClipLibrary::SetDir({});
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

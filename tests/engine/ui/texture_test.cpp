@@ -1,5 +1,8 @@
 #include "engine/ui/texture.h"
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -7,11 +10,13 @@
 #include "engine/core/screen.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
+#include "engine/image/sdl_png.h"
 #include "engine/platform/log.h"
 #include "engine/ui/cursor.h"
 #include "engine/ui/icon_factory.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -58,6 +63,45 @@ TEST(TextureTest, ADrawnPictureIsWhatItsDrawingMadeAndABadDrawingFallsBackToWhit
   }
   EXPECT_TRUE(log.Contains("picture squarish came out 3x2 instead of 4x4"));
   EXPECT_TRUE(log.Contains("picture broken could not be drawn: out of ink"));
+}
+
+// Without drawing ahead (headless) a picture nobody asks for is never drawn, and one asked for
+// is drawn then, on the asking thread, the same as ahead.
+TEST(TextureTest, WithoutDrawingAheadAPictureIsDrawnOnlyWhenAskedFor) {
+  std::atomic<int> drawings{0};
+  auto draw = [&drawings] {
+    ++drawings;
+    Image image(2, 2);
+    image.SetPixel(1, 1, {9, 8, 7, 255});
+    return image;
+  };
+  Texture::SetDrawingAhead(false);
+  const TexturePtr unseen = Texture::Drawn(2, 2, draw, "unseen");
+  const TexturePtr seen = Texture::Drawn(2, 2, draw, "seen");
+  Texture::SetDrawingAhead(true);
+  EXPECT_EQ(drawings, 0);
+  EXPECT_EQ(seen->Pixels().Pixel(1, 1), (Color32{9, 8, 7, 255}));
+  EXPECT_EQ(seen->Pixels().Pixel(1, 1), (Color32{9, 8, 7, 255}));
+  EXPECT_EQ(drawings, 1) << "drawn once, and only the one asked for";
+
+  // A loaded picture is decoded when asked for, with the size its file's header gives; a file that
+  // is no picture is refused at once, as with drawing ahead.
+  const std::filesystem::path folder = ScratchFolder("mf_texture_load_");
+  Image picture(5, 3);
+  picture.SetPixel(4, 2, {1, 2, 3, 4});
+  ASSERT_TRUE(SdlPng::Write(folder / "picture.png", picture));
+  std::ofstream(folder / "not_a_picture.png") << "plain text";
+  Texture::SetDrawingAhead(false);
+  const TexturePtr lazy = Texture::Load(folder / "picture.png");
+  const TexturePtr notAPicture = Texture::Load(folder / "not_a_picture.png");
+  Texture::SetDrawingAhead(true);
+  ASSERT_NE(lazy, nullptr);
+  EXPECT_EQ(notAPicture, nullptr);
+  EXPECT_EQ(lazy->Width(), 5);
+  EXPECT_EQ(lazy->Height(), 3);
+  ASSERT_EQ(lazy->Pixels().Width(), 5);
+  EXPECT_EQ(lazy->Pixels().Pixel(4, 2), (Color32{1, 2, 3, 4}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TextureTest, EveryIconIsDrawnWithInkAndClearSpaceAndSharedPerSize) {
