@@ -31,10 +31,11 @@ DEFAULT_HARD = 1.15
 CURVE = json.loads((pathlib.Path(__file__).resolve().parent / "level_curve.json").read_text())
 HARD_FACTORS = {int(k): v for k, v in CURVE["hard"].items()}
 SOFTER = {int(k): v for k, v in CURVE["softer"].items()}
-# The most a greedy player's board holds in the campaign: from level 117 on its army stays at 13 566
-# (the rigs merge no higher, the cells are full) while the coins pile up, so no layout goes past
-# this, and the last levels are a plateau of top-level armies on both halves.
-MAX_ENEMY_WORTH = 5600
+# The least a greedy player's full board holds late in the campaign: from about level 100 its cells
+# fill (no equal pair, no free cell) with an army of 5 900 to 13 600 depending on the seed, and the
+# weakest of them lost a layout worth 5 376 every time; so no layout goes past this, with a margin,
+# and the last levels are a plateau of top-level armies on both halves.
+MAX_ENEMY_WORTH = 4800
 START_COINS = 1000
 COST_BASE, COST_PER_INC = 200, 100
 MAX_UNIT_LEVEL = 13
