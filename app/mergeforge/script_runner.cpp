@@ -239,7 +239,7 @@ bool ScriptRunner::AimAt(const ScriptCommand& command) {
   }
   std::string problem;
   if (TapPointOf(*object, tapPoint_, problem)) return true;
-  if (ScriptClock() - startedAt_ >= TAP_READY_SECONDS) {
+  if (ScriptClock() - startedAt_ >= tapReadySeconds_) {
     Fail(command, fmt::format("'{}' cannot be tapped: {}", Quote(command.name), problem));
   }
   return false;

@@ -26,6 +26,10 @@ class ScriptRunner {
 
   explicit ScriptRunner(Script script);
 
+  // A player's script waits for a growing button; a caller that presses whatever is shown at
+  // random (the monkey) takes a covered one as the game's answer at once.
+  void SetTapReadyLimit(double seconds) { tapReadySeconds_ = seconds; }
+
   void BeforeFrame();
   // True while a screenshot waits for the next drawn frame.
   bool WantsPicture() const;
@@ -57,6 +61,7 @@ class ScriptRunner {
   std::size_t index_ = 0;
   int stepsDone_ = 0;  // frames the current command has already queued
   double startedAt_ = 0;
+  double tapReadySeconds_ = TAP_READY_SECONDS;
   enum class TapPhase { Aiming, Down, Up };
   TapPhase tapPhase_ = TapPhase::Aiming;
   engine::Vector2 tapPoint_{0, 0};

@@ -193,6 +193,8 @@ void MonkeyWalk::PlayCommand(const std::string& command) {
     return;
   }
   ScriptRunner runner(std::move(*script));
+  // A control covered between picking and pressing fails at once, as a random press would.
+  runner.SetTapReadyLimit(0);
   for (int f = 0; f < MAX_FRAMES_PER_STEP; ++f) {
     runner.BeforeFrame();
     if (runner.outcome() != ScriptRunner::Outcome::Running) break;
