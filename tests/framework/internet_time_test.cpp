@@ -31,6 +31,16 @@ using Kandor::Utils;
 
 constexpr const char* GOOD_DATE = "Tue, 05 Mar 2024 14:07:09 GMT";
 
+// The game stops and joins every fetch before it exits; this test binary (the hostile-server
+// suite included) does the same, or a worker that has finished but was never joined outlives the
+// process, which ThreadSanitizer reports as a leaked thread.
+class StopFetchesAtExit : public ::testing::Environment {
+ public:
+  void TearDown() override { EXPECT_TRUE(InternetTimeFetch::StopAll(std::chrono::seconds(5))); }
+};
+[[maybe_unused]] const ::testing::Environment* const stopFetchesAtExit =
+    ::testing::AddGlobalTestEnvironment(new StopFetchesAtExit);
+
 // A real HTTP server on a loopback port of its own, serving in the background.
 class LoopbackServer {
  public:
