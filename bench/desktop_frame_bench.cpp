@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/monster.h"
+#include "bench/fight_board.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
@@ -92,19 +93,10 @@ void BM_DesktopBareClearAndSwap(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopBareClearAndSwap)->Args({540, 960})->Args({1080, 1920})->Iterations(300);
 
-// Fills both halves of the board, 20 a side, of mixed kinds and levels, and runs what the Fight
-// button runs (the first level's tutorial hides the button itself): the camera swings to the fight
-// pose and the fight starts.
+// Fills the shared fight board and runs what the Fight button runs (the first level's tutorial
+// hides the button itself): the camera swings to the fight pose and the fight starts.
 void FillBoardAndPressFight() {
-  GameManager* game = GameManager::I();
-  int n = 0;
-  for (int z = 0; z < 8; ++z) {
-    for (int x = -2; x <= 2; ++x, ++n) {
-      MonsterType type =
-          (z == 0 || z == 7 || n % 3 == 0) ? MonsterType::Ranged : MonsterType::Melee;
-      game->SpawnMonster(type, {x, z}, 3 + n % 5, z >= 4);
-    }
-  }
+  FillBoardForTheFight();
   UIManager::I()->StartFight();
 }
 

@@ -186,12 +186,12 @@ def expected_may_not(layer, stands_on, may_not):
 
 def below(layer, stands_on):
     """Every folder the layer may use: those it stands on and all they may use."""
-    seen, todo = set(), list(stands_on.get(layer, ()))
-    while todo:
-        other = todo.pop()
+    seen, pending = set(), list(stands_on.get(layer, ()))
+    while pending:
+        other = pending.pop()
         if other not in seen:
             seen.add(other)
-            todo.extend(stands_on.get(other, ()))
+            pending.extend(stands_on.get(other, ()))
     return seen
 
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "battle/monster.h"
+#include "bench/fight_board.h"
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
@@ -29,18 +30,10 @@ constexpr int SET_UP_FRAMES = 30;
 constexpr int FIGHT_FRAMES = 240;
 constexpr double FRAME_SECONDS = 1.0 / 60;
 
-// Both halves of the board, 20 a side, of mixed kinds and levels (as the desktop benchmark).
+// The shared fight board, then the fight.
 void FillBoardAndFight() {
-  GameManager* game = GameManager::I();
-  int n = 0;
-  for (int z = 0; z < 8; ++z) {
-    for (int x = -2; x <= 2; ++x, ++n) {
-      MonsterType type =
-          (z == 0 || z == 7 || n % 3 == 0) ? MonsterType::Ranged : MonsterType::Melee;
-      game->SpawnMonster(type, {x, z}, 3 + n % 5, z >= 4);
-    }
-  }
-  game->StartFight();
+  FillBoardForTheFight();
+  GameManager::I()->StartFight();
 }
 
 struct Bench {
