@@ -240,6 +240,67 @@ TEST_F(RendererTest, CoarsestCastersChangeTheShadowPassOnly) {
   renderer_->SetPicture({});
 }
 
+// Two boxes over the ground, one of them under a blob: where the picture draws blobs the blobbed
+// box leaves the sun's map (the other still casts) and the ground under the blob darkens; on the
+// full picture both cast and the same ground is as lit as its mirror image across the view. A
+// translucent box drawn after the blobs is drawn as ever.
+TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
+  Vector3 eye(0, 10, 0);
+  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
+                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
+                  std::nullopt};
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  const std::size_t boxTriangles = box->Indices().size() / 3;
+  auto pixelOf = [&](Vector3 world) {
+    Vector4 clip = view.projection * view.view * Vector4(world, 1);
+    Vector2 ndc = Vector2(clip) / clip.w;
+    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
+  };
+  auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+  const Vector2Int underBlob = pixelOf({0, 0, 2});
+  const Vector2Int mirror = pixelOf({0, 0, -2});
+  const Color grey{0.8f, 0.8f, 0.8f, 1};
+  std::vector<DrawItem> items{
+      {ground.get(), Matrix4x4(1.0f), grey, false},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)), grey, true, 0x1000, true},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(3, 1.5f, 0)), grey, true, 0x1010},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(-3, 0.5f, 3)), {1, 0, 0, 0.8f}, false}};
+  const std::vector<RenderBlob> blobs{{Vector3(0, 0, 2), 1.0f}};
+  const Vector2Int glass = pixelOf({-3, 1, 3});
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 1, 0};
+  sunny.shadowCenter = Vector3(0);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  sunny.fogStart = sunny.fogEnd = 1000;
+  struct Case {
+    const char* name;
+    bool blobShadows;
+    std::size_t shadowTriangles;
+    std::size_t blobs;
+  };
+  for (const Case& c :
+       {Case{"full picture", false, 2 * boxTriangles, 0}, Case{"blobs", true, boxTriangles, 1}}) {
+    renderer_->SetPicture({1, 1.0f, false, false, 0, false, false, c.blobShadows});
+    renderer_->Draw(*target_, view, sunny, items, {}, blobs);
+    EXPECT_EQ(renderer_->LastFrame().shadowTriangles, c.shadowTriangles) << c.name;
+    EXPECT_EQ(renderer_->LastFrame().blobs, c.blobs) << c.name;
+    Image image = target_->ReadPixels();
+    const int under = brightness(image.Pixel(underBlob.x, underBlob.y));
+    const int open = brightness(image.Pixel(mirror.x, mirror.y));
+    // The translucent pieces drawn after the blobs keep their own look.
+    const Color32 red = image.Pixel(glass.x, glass.y);
+    EXPECT_GT(red.r, red.g + 80) << c.name;
+    if (c.blobShadows) {
+      EXPECT_LT(under * 1.3f, open) << c.name;
+    } else {
+      EXPECT_NEAR(under, open, 3) << c.name;
+    }
+  }
+  renderer_->SetPicture({});
+}
+
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
 // is in its shadow, ground further along z is not, and with shadows off the two match. Split
 // shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is
