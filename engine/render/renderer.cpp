@@ -88,9 +88,16 @@ bool Renderer::ContextRunsOnSoftware() {
 }
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
-  return ContextRunsOnSoftware()
-             ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT, true, true, true}
-             : PictureSettings{};
+  return ContextRunsOnSoftware() ? PictureSettings{1,
+                                                   0.5f,
+                                                   true,
+                                                   false,
+                                                   SOFTWARE_DETAIL_HEIGHT,
+                                                   true,
+                                                   true,
+                                                   true,
+                                                   SOFTWARE_DETAIL_HEIGHT}
+                                 : PictureSettings{};
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
@@ -107,10 +114,13 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const std::string name = GlRendererName();
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}",
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}",
             name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
             picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
             picture.blobShadows ? ", blobs under the units" : "",
+            picture.sceneHeight > 0
+                ? fmt::format(", the scene at most {} tall", picture.sceneHeight)
+                : std::string(),
             picture.reuseStill ? ", still pieces drawn once" : "");
   // Units stand on the first frame's board already: the program is built with the others.
   if (picture.blobShadows) renderer->blobShadows_ = BlobShadows::Create();
@@ -135,8 +145,42 @@ Renderer::~Renderer() {
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items,
                     const std::function<void()>& beforeResolve, std::span<const RenderBlob> blobs) {
+  RenderTarget* scene = SceneTargetFor(target);
+  if (!scene) {
+    DrawScene(target, view, environment, items, beforeResolve, blobs);
+    return;
+  }
+  DrawScene(*scene, view, environment, items, beforeResolve, blobs);
+  scene->CopyColorTo(target);
+  target.Resolve();
+}
+
+RenderTarget* Renderer::SceneTargetFor(const RenderTarget& target) {
+  const Vector2Int size = target.Size();
+  if (picture_.sceneHeight <= 0 || size.y <= picture_.sceneHeight || target.Samples() > 1 ||
+      sceneTargetFailed_) {
+    sceneTarget_.reset();
+    return nullptr;
+  }
+  const Vector2Int wanted(std::max(1, static_cast<int>(std::lround(static_cast<double>(size.x) *
+                                                                   picture_.sceneHeight / size.y))),
+                          picture_.sceneHeight);
+  if (sceneTarget_ && sceneTarget_->Size() != wanted && !sceneTarget_->Resize(wanted)) {
+    sceneTarget_.reset();
+  }
+  if (!sceneTarget_) sceneTarget_ = RenderTarget::Create(wanted, 1);
+  // A refused target is not asked for again every frame; the scene is drawn at full size.
+  sceneTargetFailed_ = !sceneTarget_;
+  return sceneTarget_.get();
+}
+
+void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
+                         const RenderEnvironment& environment, std::span<const DrawItem> items,
+                         const std::function<void()>& beforeResolve,
+                         std::span<const RenderBlob> blobs) {
   ++frame_;
   stats_ = {};
+  stats_.sceneSize = target.Size();
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
   const float viewPixels = view.projection[1][1] * 0.5f *

@@ -33,6 +33,8 @@ class Renderer {
     std::size_t shadowDrawCalls = 0;
     std::size_t shadowTriangles = 0;
     std::size_t blobs = 0;
+    // The size the scene was drawn at (smaller than the target's when scaled up into it).
+    Vector2Int sceneSize{0, 0};
   };
 
   // How fine a picture the host asks for. samples is for the host's render target; the rest the
@@ -65,6 +67,10 @@ class Renderer {
     // under each stands for their shadows. The map keeps what the still pieces cast, and with the
     // still layer in use a frame whose moving pieces are all blobbed draws no shadow pass at all.
     bool blobShadows = false;
+    // When above 0 and a single-sampled target is taller, the scene is drawn at this height (the
+    // target's shape kept) and scaled up into the target, whose HUD is then drawn at its own size:
+    // a CPU rasterizer pays for every pixel, and the stand-ins are chosen for this height anyway.
+    int sceneHeight = 0;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
@@ -146,6 +152,12 @@ class Renderer {
   };
 
   Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  // Draw's work, into the target the scene is drawn at.
+  void DrawScene(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
+                 std::span<const DrawItem> items, const std::function<void()>& beforeResolve,
+                 std::span<const RenderBlob> blobs);
+  // The smaller target the scene is drawn into for this one, or nullptr to draw it there.
+  RenderTarget* SceneTargetFor(const RenderTarget& target);
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
@@ -205,6 +217,9 @@ class Renderer {
   // moving caster was drawn over a copy of it.
   const ShadowMap* layerLight_ = nullptr;
   std::unique_ptr<BlobShadows> blobShadows_;
+  // The scene's own target while it is drawn below the target's height.
+  std::unique_ptr<RenderTarget> sceneTarget_;
+  bool sceneTargetFailed_ = false;
   bool blobShadowsFailed_ = false;
   // The map a split shadow pass redraws this frame.
   int shadowHalf_ = 0;

@@ -376,6 +376,46 @@ TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
   }
 }
 
+// A target taller than the picture's scene height has its scene drawn at that height, its shape
+// kept, and scaled up over all of it, upright; a lower or multisampled target, or no scene height,
+// has the scene drawn at its own size.
+TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
+  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
+  plain.shadowStrength = 0;
+  plain.ambientSky = plain.ambientGround = {1, 1, 1, 1};
+  MeshPtr box = MeshFactory::Box({20, 20, 1});
+  RenderView view = ForwardView();
+  view.clearColor = Color{0, 0, 0, 1};
+  // The top half red, the bottom half black.
+  std::vector<DrawItem> items{
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
+  struct Case {
+    const char* name;
+    int sceneHeight;
+    int samples;
+    Vector2Int drawnAt;
+  };
+  for (const Case& c : {Case{"taller than the scene height", 32, 1, {16, 32}},
+                        Case{"no scene height", 0, 1, {32, 64}},
+                        Case{"as tall as the scene height", 64, 1, {32, 64}},
+                        Case{"multisampled", 32, 4, {32, 64}}}) {
+    Renderer::PictureSettings picture;
+    picture.samples = c.samples;
+    picture.sceneHeight = c.sceneHeight;
+    renderer_->SetPicture(picture);
+    auto target = RenderTarget::Create({32, 64}, c.samples);
+    ASSERT_NE(target, nullptr);
+    renderer_->Draw(*target, view, plain, items);
+    EXPECT_EQ(renderer_->LastFrame().sceneSize, c.drawnAt) << c.name;
+    Image image = target->ReadPixels();
+    for (int x : {1, 16, 30}) {
+      EXPECT_GT(image.Pixel(x, 8).r, 100) << c.name << ", column " << x;
+      EXPECT_LT(image.Pixel(x, 56).r, 40) << c.name << ", column " << x;
+    }
+  }
+  renderer_->SetPicture({});
+}
+
 // The picture goes to the window through the renderer's own program: into the given rectangle,
 // upright, and black around it.
 TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
