@@ -88,16 +88,18 @@ bool Renderer::ContextRunsOnSoftware() {
 }
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
-  return ContextRunsOnSoftware() ? PictureSettings{1,
-                                                   0.5f,
-                                                   true,
-                                                   false,
-                                                   SOFTWARE_DETAIL_HEIGHT,
-                                                   true,
-                                                   true,
-                                                   true,
-                                                   SOFTWARE_DETAIL_HEIGHT}
-                                 : PictureSettings{};
+  if (!ContextRunsOnSoftware()) return {};
+  PictureSettings software;
+  software.samples = 1;
+  software.detailScale = 0.5f;
+  software.splitShadows = true;
+  software.softShadows = false;
+  software.detailHeight = SOFTWARE_DETAIL_HEIGHT;
+  software.reuseStill = true;
+  software.coarsestCasters = true;
+  software.blobShadows = true;
+  software.sceneHeight = SOFTWARE_DETAIL_HEIGHT;
+  return software;
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {

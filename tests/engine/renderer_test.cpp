@@ -376,6 +376,19 @@ TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
   }
 }
 
+// The picture the game picks on a CPU rasterizer draws blobs under the units and the scene at the
+// height its stand-ins are chosen for; the full picture of a GPU does neither.
+TEST_F(RendererTest, TheSoftwarePictureDrawsBlobsAndASmallerSceneTheFullOneNeither) {
+  if (!Renderer::ContextRunsOnSoftware()) GTEST_SKIP() << "this context draws on a GPU";
+  const Renderer::PictureSettings software = Renderer::SuitedSettings();
+  EXPECT_TRUE(software.blobShadows);
+  EXPECT_EQ(software.sceneHeight, software.detailHeight);
+  EXPECT_GT(software.sceneHeight, 0);
+  const Renderer::PictureSettings full;
+  EXPECT_FALSE(full.blobShadows);
+  EXPECT_EQ(full.sceneHeight, 0);
+}
+
 // A target taller than the picture's scene height has its scene drawn at that height, its shape
 // kept, and scaled up over all of it, upright; a lower or multisampled target, or no scene height,
 // has the scene drawn at its own size.
