@@ -98,7 +98,8 @@ void BlobShadows::Draw(const RenderView& view, std::span<const RenderBlob> blobs
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Only the colour darkens: a picture shown over the UI (a hero on its stage) keeps its coverage.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(DEPTH_SLOPE_OFFSET, DEPTH_CONSTANT_OFFSET);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size()));
