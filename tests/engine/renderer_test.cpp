@@ -57,6 +57,35 @@ class RendererTest : public testing::Test {
     e.vignette = 0.0f;
     return e;
   }
+  // Looking straight down on the origin from 10 units up, +z up the picture.
+  static RenderView TopDownView() {
+    const Vector3 eye(0, 10, 0);
+    return {glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
+            glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye, std::nullopt};
+  }
+  // The picture's pixel (rows from the top) that shows a point of the world.
+  static Vector2Int PixelOf(const RenderView& view, Vector3 world) {
+    Vector4 clip = view.projection * view.view * Vector4(world, 1);
+    Vector2 ndc = Vector2(clip) / clip.w;
+    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
+  }
+  // A red box seen from the front over a black sky, lit flat: the picture's top half red, the
+  // bottom half black.
+  struct HalfRed {
+    RenderEnvironment environment;
+    RenderView view;
+    MeshPtr box;
+    std::vector<DrawItem> items;
+  };
+  static HalfRed TopHalfRed() {
+    HalfRed scene{PlainSky({0, 0, 0, 1}), ForwardView(), MeshFactory::Box({20, 20, 1}), {}};
+    scene.environment.shadowStrength = 0;
+    scene.environment.ambientSky = scene.environment.ambientGround = {1, 1, 1, 1};
+    scene.view.clearColor = Color{0, 0, 0, 1};
+    scene.items = {
+        {scene.box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
+    return scene;
+  }
   Image Draw(const RenderView& view, const RenderEnvironment& environment,
              std::vector<DrawItem> items) {
     renderer_->Draw(*target_, view, environment, items);
@@ -245,18 +274,11 @@ TEST_F(RendererTest, CoarsestCastersChangeTheShadowPassOnly) {
 // full picture both cast and the same ground is as lit as its mirror image across the view. A
 // translucent box drawn after the blobs is drawn as ever.
 TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
-  Vector3 eye(0, 10, 0);
-  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
-                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
-                  std::nullopt};
+  const RenderView view = TopDownView();
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
   const std::size_t boxTriangles = box->Indices().size() / 3;
-  auto pixelOf = [&](Vector3 world) {
-    Vector4 clip = view.projection * view.view * Vector4(world, 1);
-    Vector2 ndc = Vector2(clip) / clip.w;
-    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
-  };
+  auto pixelOf = [&](Vector3 world) { return PixelOf(view, world); };
   auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
   const Vector2Int underBlob = pixelOf({0, 0, 2});
   const Vector2Int mirror = pixelOf({0, 0, -2});
@@ -306,17 +328,10 @@ TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
 // shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is
 // there whichever map holds it; the lighter filter of the CPU picture shades the same places.
 TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
-  Vector3 eye(0, 10, 0);
-  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
-                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
-                  std::nullopt};
+  const RenderView view = TopDownView();
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
-  auto pixelOf = [&](Vector3 world) {
-    Vector4 clip = view.projection * view.view * Vector4(world, 1);
-    Vector2 ndc = Vector2(clip) / clip.w;
-    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
-  };
+  auto pixelOf = [&](Vector3 world) { return PixelOf(view, world); };
   auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
   const Vector2Int shaded = pixelOf({-1.5f, 0, 0});
   const Vector2Int open = pixelOf({-1.5f, 0, 3});
@@ -393,15 +408,7 @@ TEST_F(RendererTest, TheSoftwarePictureDrawsBlobsAndASmallerSceneTheFullOneNeith
 // kept, and scaled up over all of it, upright; a lower or multisampled target, or no scene height,
 // has the scene drawn at its own size.
 TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
-  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
-  plain.shadowStrength = 0;
-  plain.ambientSky = plain.ambientGround = {1, 1, 1, 1};
-  MeshPtr box = MeshFactory::Box({20, 20, 1});
-  RenderView view = ForwardView();
-  view.clearColor = Color{0, 0, 0, 1};
-  // The top half red, the bottom half black.
-  std::vector<DrawItem> items{
-      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
+  const HalfRed scene = TopHalfRed();
   struct Case {
     const char* name;
     int sceneHeight;
@@ -418,7 +425,7 @@ TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
     renderer_->SetPicture(picture);
     auto target = RenderTarget::Create({32, 64}, c.samples);
     ASSERT_NE(target, nullptr);
-    renderer_->Draw(*target, view, plain, items);
+    renderer_->Draw(*target, scene.view, scene.environment, scene.items);
     EXPECT_EQ(renderer_->LastFrame().sceneSize, c.drawnAt) << c.name;
     Image image = target->ReadPixels();
     for (int x : {1, 16, 30}) {
@@ -435,16 +442,8 @@ TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
   auto picture = RenderTarget::Create({8, 16}, 1);
   ASSERT_NE(picture, nullptr);
   renderer_->Clear(*picture, {0, 0, 0, 1});
-  // The top half red: drawn as a red box seen from the front over a black sky.
-  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
-  plain.shadowStrength = 0;
-  plain.ambientSky = plain.ambientGround = {1, 1, 1, 1};
-  MeshPtr box = MeshFactory::Box({20, 20, 1});
-  RenderView view = ForwardView();
-  view.clearColor = Color{0, 0, 0, 1};
-  std::vector<DrawItem> items{
-      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
-  renderer_->Draw(*picture, view, plain, items);
+  const HalfRed scene = TopHalfRed();
+  renderer_->Draw(*picture, scene.view, scene.environment, scene.items);
   const Vector2Int window = window_->DrawableSize();
   const Vector2Int size(window.x / 2, window.y / 2);
   const Vector2Int offset = (window - size) / 2;
