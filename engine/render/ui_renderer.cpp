@@ -136,17 +136,15 @@ UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
 
   glGenTextures(1, &atlasTexture_);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // No pixels to start with: every texel a glyph's lookup reads comes with its upload, and a
+  // software driver then keeps no memory for the rows no glyph has reached yet.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiGlyphAtlas::PAGE_SIZE, UiGlyphAtlas::PAGE_SIZE, 0, GL_RED,
-               GL_UNSIGNED_BYTE, atlas_->Pixels().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+               GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlas_->TakeDirtyRows();  // the whole page went up just now
-  atlasVersion_ = atlas_->Version();
 }
 
 UiRenderer::~UiRenderer() {
@@ -237,19 +235,16 @@ void UiRenderer::ClearSky(RenderTarget& target) {
 }
 
 void UiRenderer::UploadAtlas() {
-  if (atlas_->Version() == atlasVersion_) return;
+  const std::vector<UiGlyphAtlas::Upload> uploads = atlas_->TakeUploads();
+  if (uploads.empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Only the rows new glyphs went into.
-  const auto [first, end] = atlas_->TakeDirtyRows();
-  if (end > first) {
-    glTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, first, UiGlyphAtlas::PAGE_SIZE, end - first, GL_RED, GL_UNSIGNED_BYTE,
-        atlas_->Pixels().data() + static_cast<std::size_t>(first) * UiGlyphAtlas::PAGE_SIZE);
+  for (const UiGlyphAtlas::Upload& upload : uploads) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, upload.x, upload.y, upload.width, upload.height, GL_RED,
+                    GL_UNSIGNED_BYTE, upload.coverage.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlasVersion_ = atlas_->Version();
 }
 
 void UiRenderer::Draw(Renderer& renderer, RenderTarget& target, const Camera* mainCamera) {

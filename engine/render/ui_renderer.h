@@ -71,7 +71,6 @@ class UiRenderer {
   GLuint vbo_ = 0;
   GLuint whiteTexture_ = 0;
   GLuint atlasTexture_ = 0;
-  std::uint64_t atlasVersion_ = 0;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
   // Keyed by the raw image's object id index and generation.
   std::unordered_map<std::uint64_t, CameraTarget> cameraTargets_;
