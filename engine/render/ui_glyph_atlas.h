@@ -39,6 +39,8 @@ class UiGlyphAtlas {
   // The glyphs placed since the last call, for the texture; each is handed over once.
   std::vector<Upload> TakeUploads();
   std::size_t GlyphCount() const { return entries_.size(); }
+  // The page's rows from the top that hold glyphs or their borders; the rest is untouched.
+  int RowsInUse() const { return cursorY_ + rowHeight_; }
 
  private:
   using Key = std::tuple<bool, int, int, char32_t>;

@@ -70,7 +70,11 @@ TEST(UiGlyphAtlasTest, ANewGlyphGoesUpOnceWithItsCoverageAndAClearBorderOverTheL
   const std::vector<UiGlyphAtlas::Upload> uploads = atlas.TakeUploads();
   // One upload a glyph with pixels; the space has none.
   ASSERT_EQ(uploads.size(), std::size(wanted) - 1);
-  for (const UiGlyphAtlas::Upload& upload : uploads) Apply(upload, texture);
+  for (const UiGlyphAtlas::Upload& upload : uploads) {
+    // The texture need hold no more rows than the atlas says are in use.
+    EXPECT_LE(upload.y + upload.height, atlas.RowsInUse());
+    Apply(upload, texture);
+  }
 
   for (std::size_t i = 0; i < std::size(wanted); ++i) {
     const Wanted& w = wanted[i];
