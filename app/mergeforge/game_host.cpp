@@ -15,6 +15,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/core/camera.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -95,6 +96,8 @@ int GameHost::Finish(int status) {
 
 void GameHost::BuildScene() {
   world_ = std::make_unique<engine::World>();
+  // Headless, nobody draws: rigs write a pose only where a shot reads one, effects are not placed.
+  if (options_.headless) engine::Presentation::SetDrawn(*world_, false);
   engine::Time::SetTargetFrameRate(DEFAULT_FRAME_RATE);
   engine::Log::Info("assets from {}; sound clips from {}", AssetLocator::Dir().string(),
                     engine::ClipLibrary::Dir().string());
