@@ -2,6 +2,7 @@
 
 #include "battle/action_controller.h"
 #include "battle/bullet.h"
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -66,6 +67,9 @@ void RangedHero::Launch(const engine::ObjectTemplate& bulletTemplate) {
     return;
   }
   const RangedHeroCustomData& data = CustomData();
+  // The shot leaves from a point on the rig: its pose must be the one shown, even where nobody
+  // draws the fight and the pose would otherwise stay unwritten.
+  if (data.bulletStartPos) engine::Animator::WritePoseAbove(*data.bulletStartPos);
   shot->transform().SetPosition(data.bulletStartPos ? data.bulletStartPos->transform().position()
                                                     : transform().position());
   bullet->Launch(Level(), target.Get(), Damage(), !IsEnemy());

@@ -1,7 +1,9 @@
 // The cost of the battle logic: one fixed tick of a 20-against-20 fight of mixed kinds and levels,
-// and whole fights from the first tick to the last death, headless on one core. Each runs twice:
-// with timer rigs (the battle logic alone) and with the game's unit templates (models, state
-// machines, trails and effects as well).
+// and whole fights from the first tick to the last death, headless on one core. Each runs three
+// times: with timer rigs (the battle logic alone, argument 0), with the game's unit templates
+// (models, state machines, trails and effects as well) in a world nobody draws, as a headless game
+// runs (1), and with the same templates in a world that is drawn, every pose written and every
+// effect placed as a window needs them (2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "content/ranged_data_sheet.h"
 #include "content/serializable_set.h"
 #include "engine/core/game_object.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -145,7 +148,7 @@ struct Board {
   engine::ObjectTemplate ranged;
 };
 
-// The board and the sheets of a run: 0 the timer rigs, 1 the game's own templates and sheets.
+// The board and the sheets of a run: 0 the timer rigs, 1 and 2 the game's own templates and sheets.
 const Board& Prepare(std::int64_t kind) {
   engine::Log::SetConsole(false);
   if (kind == 0) {
@@ -162,6 +165,11 @@ const Board& Prepare(std::int64_t kind) {
   }();
   Deserializer::Deserialize(SerializableSet::Load(AssetLocator::File(AssetLocator::SHEETS_FILE)));
   return game;
+}
+
+// Only the game's templates in a window draw anything.
+void SetUpWorld(engine::World& world, std::int64_t kind) {
+  engine::Presentation::SetDrawn(world, kind == 2);
 }
 
 void SetUpBoard(const Board& board) {
@@ -204,6 +212,7 @@ void BM_BattleFixedTick20v20(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
+    SetUpWorld(*world, state.range(0));
     engine::Random::Seed(static_cast<std::uint32_t>(samples.size()));
     SetUpBoard(board);
     state.ResumeTiming();
@@ -227,7 +236,12 @@ void BM_BattleFixedTick20v20(benchmark::State& state) {
     state.counters["max_us"] = samples.back();
   }
 }
-BENCHMARK(BM_BattleFixedTick20v20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BattleFixedTick20v20)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_WholeBattle20v20(benchmark::State& state) {
   const Board& board = Prepare(state.range(0));
@@ -237,6 +251,7 @@ void BM_WholeBattle20v20(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>();
+    SetUpWorld(*world, state.range(0));
     engine::Random::Seed(seed++);
     SetUpBoard(board);
     state.ResumeTiming();
@@ -257,6 +272,6 @@ void BM_WholeBattle20v20(benchmark::State& state) {
   state.counters["sim_seconds_per_battle"] = simulated / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
 }
-BENCHMARK(BM_WholeBattle20v20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBattle20v20)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/fx/trail_renderer.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/platform/log.h"
+#include "engine/render/shadow_blob.h"
 #include "engine/ui/text_label_3d.h"
 #include "flow/audio_manager.h"
 #include "scene/effect_templates.h"
@@ -24,6 +25,9 @@ using engine::GameObject;
 using engine::Gradient;
 
 namespace {
+
+// About the reach of the shoulders of a rig of scale 1 (1.4 tall).
+constexpr float RIG_BLOB_RADIUS = 0.42f;
 
 MonsterType KindOf(HeroClass heroClass) {
   return heroClass == HeroClass::Warrior || heroClass == HeroClass::DualWielder
@@ -131,6 +135,10 @@ HeroActionController* UnitTemplates::BuildRig(HeroClass heroClass, GameObject* p
   auto* outline = rigObject->AddComponent<engine::Outline>();
   outline->color = {1.0f, 0.9f, 0.3f, 1};
   outline->width = 0.035f;
+  // Where the picture asks for it (a CPU rasterizer) the rig's shadow is this blob under its feet,
+  // not its pieces in the sun's map: a fight's forty rigs would cost more shadow triangles than
+  // the whole board.
+  rigObject->AddComponent<engine::ShadowBlob>()->radius = RIG_BLOB_RADIUS;
   auto* rig = rigObject->AddComponent<HeroActionController>();
   for (const auto& group : model.groups) rig->arrLevelObj.push_back(HeroObjectPerLevel{group});
   rig->arrWeaponRoot = model.weaponRoots;

@@ -12,6 +12,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/presentation.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -190,6 +191,8 @@ CampaignPlayer::CampaignPlayer(const std::filesystem::path& dataDir, CampaignStr
   Grabber::lockMove = false;
   GameManager::timeServerOverride = NO_TIME_SERVER;
   world_ = std::make_unique<engine::World>();
+  // Nobody watches these fights: rigs write a pose only where a shot reads one.
+  engine::Presentation::SetDrawn(*world_, false);
   GameSceneOptions options;
   options.services.adsProvider = "none";
   options.services.dataDir = dataDir;

@@ -12,6 +12,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/guard.h"
+#include "engine/core/presentation.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 
@@ -140,6 +141,8 @@ bool Animator::Alive() const {
 
 bool Animator::EnsureContext() {
   if (controller.get() == bound_ && bound_) return true;
+  // The nodes keep the old controller's last pose, and the new one's rest is read from them.
+  WritePendingPose();
   if (bound_ && current_ >= 0) ExitState(current_);
   keepAlive_ = controller;
   bound_ = controller.get();
@@ -380,6 +383,8 @@ bool Animator::TryTransitions(float prevElapsed) {
     }
     ExitState(current_);
     if (t.duration > 0 && nodesBound_) {
+      // The fade starts from the pose shown, which must be there to be taken.
+      WritePendingPose();
       fading_ = true;
       fadeTime_ = 0;
       fadeDuration_ = t.duration;
@@ -428,19 +433,42 @@ void Animator::Step(float deltaTime) {
   }
   TryTransitions(prevElapsed);
   TickHooks(current_, step);
-  WritePose();
+  // A hook may have swapped the controller: its pose waits for its own first step.
+  if (bound_ != controller.get()) return;
+  if (Presentation::Drawn()) {
+    posePending_ = false;
+    WritePose(Now());
+  } else if (nodesBound_ && current_ >= 0) {
+    pending_ = Now();
+    posePending_ = true;
+  }
 }
 
-void Animator::WritePose() {
-  if (!nodesBound_ || bound_ != controller.get() || current_ < 0) return;
-  const AnimatorState& state = bound_->states[current_];
+void Animator::WritePendingPose() {
+  if (!posePending_) return;
+  posePending_ = false;
+  WritePose(pending_);
+}
+
+void Animator::WritePoseAbove(GameObject& node) {
+  for (GameObject* at = &node; at; at = at->parent()) {
+    for (const auto& c : at->components()) {
+      if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->WritePendingPose();
+    }
+  }
+}
+
+void Animator::WritePose(const PoseSource& source) {
+  // Pending, the pose may be of the controller being replaced (EnsureContext writes it first).
+  if (!nodesBound_ || !bound_ || source.state < 0) return;
+  const AnimatorState& state = bound_->states[source.state];
   std::vector<LocalPose>& pose = scratchPose_;
   pose.clear();
   for (const Binding& b : bindings_) pose.push_back(b.rest);
   if (state.clip) {
-    const float t = ClipSampler::ClipTime(*state.clip, stateElapsed_, state.Loops());
+    const float t = ClipSampler::ClipTime(*state.clip, source.elapsed, state.Loops());
     const std::vector<TrackSample>& samples = Sample(state.clip, t);
-    const std::vector<int>& map = states_[current_].trackToBinding;
+    const std::vector<int>& map = states_[source.state].trackToBinding;
     for (std::size_t i = 0; i < samples.size() && i < map.size(); ++i) {
       if (map[i] < 0) continue;
       LocalPose& p = pose[map[i]];
@@ -450,8 +478,8 @@ void Animator::WritePose() {
       if (s.hasScale) p.scale = s.scale;
     }
   }
-  if (fading_ && fadePose_.size() == pose.size()) {
-    const float w = fadeDuration_ > 0 ? fadeTime_ / fadeDuration_ : 1.0f;
+  if (source.fading && fadePose_.size() == pose.size()) {
+    const float w = source.fadeDuration > 0 ? source.fadeTime / source.fadeDuration : 1.0f;
     for (std::size_t i = 0; i < pose.size(); ++i)
       pose[i] = LocalPose::Blend(fadePose_[i], pose[i], w);
   }

@@ -2,7 +2,10 @@
 // time, the cross-fade and the state hooks of this instance; each animation phase it takes the
 // transitions that hold, delivers the clip events passed to every component of its object
 // (Component::OnAnimationEvent) and writes the pose to the nodes under the child named "root".
-// An object not active in the hierarchy is not animated and receives no events.
+// An object not active in the hierarchy is not animated and receives no events. While nobody draws
+// the world (Presentation) the pose is kept unwritten, as the few numbers it is made from, until a
+// node of the rig is read through WritePoseAbove or the world is drawn again: the nodes then hold
+// what they would have held, to the bit.
 #pragma once
 
 #include <memory>
@@ -50,8 +53,14 @@ class Animator : public Component {
   bool IsInTransition() const { return fading_; }
 
   // One animation step; the animation phase calls it for every active animator. Step(0) writes
-  // the current pose at once (a tool that photographs a model right after Play).
+  // the current pose at once (a tool that photographs a model right after Play) in a drawn world.
   void Step(float deltaTime);
+  // Writes the pose of the last step if it was left unwritten.
+  void WritePendingPose();
+  bool PosePending() const { return posePending_; }
+  // Before game logic reads where a node under a rig is (a shot leaving a hand): writes the
+  // pending pose of every animator on the node or above it.
+  static void WritePoseAbove(GameObject& node);
 
   // Bracket an animation pass: inside it, animators playing the same clip at the same time read
   // one sampling of it.
@@ -83,7 +92,16 @@ class Animator : public Component {
   void ExitState(int state);
   void DeliverEvents(int state, float from, float to);
   void TickHooks(int state, float deltaTime);
-  void WritePose();
+  // What a step's pose is made from, besides the clips, the rest pose and fadePose_.
+  struct PoseSource {
+    int state = -1;
+    float elapsed = 0;
+    bool fading = false;
+    float fadeTime = 0;
+    float fadeDuration = 0;
+  };
+  PoseSource Now() const { return {current_, stateElapsed_, fading_, fadeTime_, fadeDuration_}; }
+  void WritePose(const PoseSource& source);
   const std::vector<TrackSample>& Sample(const AnimationClipPtr& clip, float t);
   bool Alive() const;
 
@@ -103,6 +121,9 @@ class Animator : public Component {
   float fadeDuration_ = 0;
   std::vector<LocalPose> fadePose_;
   std::vector<LocalPose> shown_;  // the pose last written, per binding
+  // The last step's pose, not written yet (the world is not drawn).
+  bool posePending_ = false;
+  PoseSource pending_;
   std::vector<LocalPose> scratchPose_;
   std::vector<TrackSample> samples_;  // scratch
 };

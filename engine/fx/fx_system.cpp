@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/guard.h"
+#include "engine/core/presentation.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
@@ -69,9 +70,15 @@ void FxSystem::Advance() {
     s->Simulate(dt);
   }
   std::vector<TrailRenderer*> trails = Live(trails_);
+  // A ribbon only shows where a blade went; with nobody to see it, it lays no points at all.
+  const bool drawn = Presentation::Drawn();
   for (TrailRenderer* t : trails) {
     if (t->gameObject().isDestroying()) continue;
-    t->Sample(now);
+    if (drawn) {
+      t->Sample(now);
+    } else {
+      t->Clear();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/fx/fx_system.h"
@@ -95,6 +96,7 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Simulate(float deltaSeconds) {
   float dt = Sanitized(deltaSeconds);
+  placing_ = Presentation::Drawn();
   Age(dt);
   if (!playing_) return;
   float length = std::max(duration, MIN_DURATION);
@@ -125,6 +127,7 @@ void ParticleSystem::Age(float dt) {
     p.age += dt;
     return p.age >= p.lifetime;
   });
+  if (!placing_) return;
   float keep = std::max(0.0f, 1.0f - drag * dt);
   for (Particle& p : particles_) {
     p.velocity.y -= gravity * dt;
@@ -152,9 +155,14 @@ void ParticleSystem::Emit(int count, float spreadSeconds) {
   count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
   if (count <= 0) return;
   const Transform& t = transform();
-  Quaternion rotation = simulateInWorldSpace ? t.rotation() : Quaternion(1, 0, 0, 0);
+  Quaternion rotation(1, 0, 0, 0);
+  if (placing_ && simulateInWorldSpace) rotation = t.rotation();
   particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
+    if (!placing_) {
+      EmitUnplaced(count, i, spreadSeconds);
+      continue;
+    }
     Vector3 origin(0.0f);
     Vector3 direction(0, 1, 0);
     if (shape == Shape::Sphere) {
@@ -184,6 +192,21 @@ void ParticleSystem::Emit(int count, float spreadSeconds) {
     }
     particles_.push_back(p);
   }
+}
+
+// Emit's draws in Emit's order, and its ages and lifetimes, without the geometry.
+void ParticleSystem::EmitUnplaced(int count, int i, float spreadSeconds) {
+  const int shapeDraws = shape == Shape::Sphere ? 3 : 2;
+  for (int d = 0; d < shapeDraws; ++d) Random01();
+  Draw(startSpeed);
+  Particle p;
+  p.lifetime = std::max(Draw(startLifetime), 1e-3f);
+  p.size = std::max(Draw(startSize), 0.0f);
+  if (spreadSeconds > 0) {
+    p.age = spreadSeconds * (static_cast<float>(count - i) - 0.5f) / static_cast<float>(count);
+    if (p.age >= p.lifetime) return;
+  }
+  particles_.push_back(p);
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

@@ -75,7 +75,10 @@ class ParticleSystem : public Component {
   bool IsAlive(bool withChildren = true) const;
   float time() const { return cycleTime_; }
 
-  // Advances by seconds of scaled time; the world's effect system calls it once a frame.
+  // Advances by seconds of scaled time; the world's effect system calls it once a frame. Where
+  // nobody draws the world (Presentation) particles are born, age and die as they would, drawing
+  // the same random numbers, but are not placed or moved: only whether the system still plays
+  // is of use there.
   void Simulate(float deltaSeconds);
 
   const std::vector<Particle>& particles() const { return particles_; }
@@ -93,6 +96,7 @@ class ParticleSystem : public Component {
   // spreadSeconds: the stretch of time the particles were owed over; each is born somewhere in it
   // and has already moved that long, so a steady stream does not clump at low frame rates.
   void Emit(int count, float spreadSeconds = 0);
+  void EmitUnplaced(int count, int i, float spreadSeconds);
   void PlaySelf();
   void StopSelf(bool clear);
   bool AliveSelf() const { return playing_ || !particles_.empty(); }
@@ -111,6 +115,7 @@ class ParticleSystem : public Component {
   float emissionDebt_ = 0;   // fractional particles owed by emissionRate
   bool cycleStart_ = false;  // the bursts at the cycle's first instant are still due
   bool playing_ = false;
+  bool placing_ = true;  // this step's particles get positions (the world is drawn)
 };
 
 }  // namespace engine

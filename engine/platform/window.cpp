@@ -10,7 +10,9 @@ namespace {
 
 constexpr int GL_MAJOR = 3;
 constexpr int GL_MINOR = 0;
-constexpr int DEPTH_BITS = 24;
+// The window only shows the finished picture (a copy of its colour); every depth test runs in the
+// renderer's own targets, so the window's buffer needs no depth of its own.
+constexpr int DEPTH_BITS = 0;
 
 void RequestContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

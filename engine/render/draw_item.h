@@ -16,6 +16,9 @@ struct DrawItem {
   // Stays the same for one object from frame to frame and from run to run (its renderer's
   // creation number); the shadow pass may share the casters out between frames by it.
   std::uintptr_t key = 0;
+  // Under a ShadowBlob: where the picture draws blobs, the blob stands for this piece's shadow and
+  // the piece casts nothing into the sun's map.
+  bool blobbed = false;
 };
 
 }  // namespace engine

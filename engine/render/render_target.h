@@ -36,6 +36,10 @@ class RenderTarget {
   // Copies the resolved picture into the rectangle at offset of the given size in framebuffer
   // (scaled, filtered when the size differs): the cheapest way to show it, no program run a pixel.
   void CopyColorTo(GLuint framebuffer, Vector2Int offset, Vector2Int size) const;
+  // Copies the resolved picture over all of into's drawing buffer, filtered when the sizes differ.
+  void CopyColorTo(const RenderTarget& into) const {
+    CopyColorTo(into.DrawFramebuffer(), {0, 0}, into.size_);
+  }
   GLuint Texture() const { return texture_; }
   Image ReadPixels() const;
 

@@ -25,6 +25,9 @@ constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
 constexpr float MIN_PIXELS_ACROSS = 1.0f;
 // The picture height at which a CPU rasterizer's triangle budget is set.
 constexpr int SOFTWARE_DETAIL_HEIGHT = 960;
+// How much of the light the middle of a unit's blob takes away at full shadow strength: about what
+// the sun's share of a lit floor is, so a blob reads as dark as the map's shadows beside it.
+constexpr float BLOB_DARKNESS = 0.45f;
 
 Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
@@ -85,9 +88,18 @@ bool Renderer::ContextRunsOnSoftware() {
 }
 
 Renderer::PictureSettings Renderer::SuitedSettings() {
-  return ContextRunsOnSoftware()
-             ? PictureSettings{1, 0.5f, true, false, SOFTWARE_DETAIL_HEIGHT, true, true}
-             : PictureSettings{};
+  if (!ContextRunsOnSoftware()) return {};
+  PictureSettings software;
+  software.samples = 1;
+  software.detailScale = 0.5f;
+  software.splitShadows = true;
+  software.softShadows = false;
+  software.detailHeight = SOFTWARE_DETAIL_HEIGHT;
+  software.reuseStill = true;
+  software.coarsestCasters = true;
+  software.blobShadows = true;
+  software.sceneHeight = SOFTWARE_DETAIL_HEIGHT;
+  return software;
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSettings& settings) {
@@ -104,10 +116,17 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const std::string name = GlRendererName();
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}",
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}",
             name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
             picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
+            picture.blobShadows ? ", blobs under the units" : "",
+            picture.sceneHeight > 0
+                ? fmt::format(", the scene at most {} tall", picture.sceneHeight)
+                : std::string(),
             picture.reuseStill ? ", still pieces drawn once" : "");
+  // Units stand on the first frame's board already: the program is built with the others.
+  if (picture.blobShadows) renderer->blobShadows_ = BlobShadows::Create();
+  renderer->blobShadowsFailed_ = picture.blobShadows && !renderer->blobShadows_;
   renderer->effects_ = FxRenderer::Create();
   if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
   return renderer;
@@ -127,9 +146,43 @@ Renderer::~Renderer() {
 
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items,
-                    const std::function<void()>& beforeResolve) {
+                    const std::function<void()>& beforeResolve, std::span<const RenderBlob> blobs) {
+  RenderTarget* scene = SceneTargetFor(target);
+  if (!scene) {
+    DrawScene(target, view, environment, items, beforeResolve, blobs);
+    return;
+  }
+  DrawScene(*scene, view, environment, items, beforeResolve, blobs);
+  scene->CopyColorTo(target);
+  target.Resolve();
+}
+
+RenderTarget* Renderer::SceneTargetFor(const RenderTarget& target) {
+  const Vector2Int size = target.Size();
+  if (picture_.sceneHeight <= 0 || size.y <= picture_.sceneHeight || target.Samples() > 1 ||
+      sceneTargetFailed_) {
+    sceneTarget_.reset();
+    return nullptr;
+  }
+  const Vector2Int wanted(std::max(1, static_cast<int>(std::lround(static_cast<double>(size.x) *
+                                                                   picture_.sceneHeight / size.y))),
+                          picture_.sceneHeight);
+  if (sceneTarget_ && sceneTarget_->Size() != wanted && !sceneTarget_->Resize(wanted)) {
+    sceneTarget_.reset();
+  }
+  if (!sceneTarget_) sceneTarget_ = RenderTarget::Create(wanted, 1);
+  // A refused target is not asked for again every frame; the scene is drawn at full size.
+  sceneTargetFailed_ = !sceneTarget_;
+  return sceneTarget_.get();
+}
+
+void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
+                         const RenderEnvironment& environment, std::span<const DrawItem> items,
+                         const std::function<void()>& beforeResolve,
+                         std::span<const RenderBlob> blobs) {
   ++frame_;
   stats_ = {};
+  stats_.sceneSize = target.Size();
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
   const float viewPixels = view.projection[1][1] * 0.5f *
@@ -195,7 +248,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
       std::vector<Pick> shadowPicks;
       shadowPicks.reserve(picks.size());
       for (const Pick& pick : picks) {
-        if (!pick.item->castsShadow || (!all && !CastsThisFrame(pick.item->key))) continue;
+        if (!CastsIntoMap(*pick.item) || (!all && !CastsThisFrame(pick.item->key))) continue;
         const Mesh* mesh = DetailFor(*pick.item->mesh, pick.item->model, light, mapPixels);
         if (!mesh) continue;
         while (picture_.coarsestCasters && mesh->Coarser()) mesh = mesh->Coarser();
@@ -254,7 +307,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    SetLighting(view, environment, viewport, shadows, FrameShadowMap());
+    SetLighting(view, environment, viewport, shadows, layerLight_);
     // The still pieces under a moving caster's shadow are drawn again as they were, now shadowed
     // by it: the same depth passes the equal test, and only inside the patch.
     if (shadows) {
@@ -272,6 +325,7 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
     sky(target);
   }
+  if (picture_.blobShadows) DrawBlobs(view, environment, blobs);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -383,6 +437,7 @@ bool Renderer::CastsThisFrame(std::uintptr_t key) const {
 
 bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const Run> casters,
                            StillLayer::Use use, std::span<const Run> stillCasters) {
+  layerLight_ = nullptr;
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
   const int size = ShadowMapSize(environment);
   for (int i = 0; i < ShadowMapsInUse(); ++i) {
@@ -419,11 +474,34 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   }
   const ShadowMap& map = *FrameShadowMap();
   const bool fromStill = use != StillLayer::Use::None && stillShadowMap_;
+  layerLight_ = &map;
+  // Nothing moving casts: the still casters' map is this frame's as it is, with no copy to wait
+  // for and no pass to draw.
+  if (fromStill && casters.empty()) {
+    layerLight_ = stillShadowMap_.get();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+  }
   if (fromStill) map.CopyFrom(*stillShadowMap_);
   map.BeginDrawing(fromStill);
   DrawRuns(casters, stats_.shadowDrawCalls, stats_.shadowTriangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
+}
+
+void Renderer::DrawBlobs(const RenderView& view, const RenderEnvironment& environment,
+                         std::span<const RenderBlob> blobs) {
+  if (blobs.empty() || environment.shadowStrength <= 0.0f || blobShadowsFailed_) return;
+  if (!blobShadows_) {
+    blobShadows_ = BlobShadows::Create();
+    blobShadowsFailed_ = !blobShadows_;
+    if (blobShadowsFailed_) return;
+  }
+  blobShadows_->Draw(view, blobs, std::min(environment.shadowStrength, 1.0f) * BLOB_DARKNESS);
+  stats_.blobs += blobs.size();
+  ++stats_.drawCalls;
+  // The translucent pieces after them draw with the program in use.
+  lit_->Use();
 }
 
 void Renderer::DrawSky(const RenderView& view, const RenderEnvironment& environment,
@@ -502,7 +580,7 @@ std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& view
   std::vector<Box> shadowed;
   bool everywhere = false;
   for (const Pick& pick : moving) {
-    if (!pick.item->castsShadow) continue;
+    if (!CastsIntoMap(*pick.item)) continue;
     if (toSun.y < LOW_SUN) {
       everywhere = true;
       break;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/blob_shadows.h"
 #include "engine/render/draw_item.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/render/render_environment.h"
@@ -31,6 +32,9 @@ class Renderer {
     std::size_t triangles = 0;
     std::size_t shadowDrawCalls = 0;
     std::size_t shadowTriangles = 0;
+    std::size_t blobs = 0;
+    // The size the scene was drawn at (smaller than the target's when scaled up into it).
+    Vector2Int sceneSize{0, 0};
   };
 
   // How fine a picture the host asks for. samples is for the host's render target; the rest the
@@ -59,13 +63,22 @@ class Renderer {
     // over texels much larger than its facets, and each caster triangle costs a CPU rasterizer's
     // calling thread as much as a visible one.
     bool coarsestCasters = false;
+    // The pieces under a ShadowBlob cast no shadow into the sun's map; a soft blob on the ground
+    // under each stands for their shadows. The map keeps what the still pieces cast, and with the
+    // still layer in use a frame whose moving pieces are all blobbed draws no shadow pass at all.
+    bool blobShadows = false;
+    // When above 0 and a single-sampled target is taller, the scene is drawn at this height (the
+    // target's shape kept) and scaled up into the target, whose HUD is then drawn at its own size:
+    // a CPU rasterizer pays for every pixel, and the stand-ins are chosen for this height anyway.
+    int sceneHeight = 0;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
   // The picture for a game played on the current context. On a CPU rasterizer every sample,
   // triangle and texture read costs processor time, so the picture there is drawn without
   // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
-  // and with split, lightly filtered shadows; elsewhere it is the full picture.
+  // with split, lightly filtered shadows and blobs under the units; elsewhere it is the full
+  // picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -81,9 +94,11 @@ class Renderer {
   // The sun's shadow pass over the opaque items, then the opaque items in list order, the sky
   // behind them and the translucent ones (alpha below 1) from far to near with blending. Leaves the
   // target resolved. beforeResolve, when given, draws more into the target with the scene's depth
-  // still there (the scene's effects).
+  // still there (the scene's effects). The blobs are drawn (over the opaque items, under the
+  // translucent ones) only where the picture asks for them.
   void Draw(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
-            std::span<const DrawItem> items, const std::function<void()>& beforeResolve = {});
+            std::span<const DrawItem> items, const std::function<void()>& beforeResolve = {},
+            std::span<const RenderBlob> blobs = {});
 
   // The effects' drawer; nullptr (logged once at creation) when its programs did not build, and
   // the scene is then drawn without effects.
@@ -137,6 +152,12 @@ class Renderer {
   };
 
   Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky, std::unique_ptr<Shader> depth);
+  // Draw's work, into the target the scene is drawn at.
+  void DrawScene(RenderTarget& target, const RenderView& view, const RenderEnvironment& environment,
+                 std::span<const DrawItem> items, const std::function<void()>& beforeResolve,
+                 std::span<const RenderBlob> blobs);
+  // The smaller target the scene is drawn into for this one, or nullptr to draw it there.
+  RenderTarget* SceneTargetFor(const RenderTarget& target);
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
@@ -152,6 +173,12 @@ class Renderer {
   int DetailHeight(int viewportHeight) const;
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
   bool CastsThisFrame(std::uintptr_t key) const;
+  // Whether the item casts into the sun's map at all (a blob may stand for its shadow).
+  bool CastsIntoMap(const DrawItem& item) const {
+    return item.castsShadow && !(picture_.blobShadows && item.blobbed);
+  }
+  void DrawBlobs(const RenderView& view, const RenderEnvironment& environment,
+                 std::span<const RenderBlob> blobs);
   // Redraws this frame's map with the casters; false when shadows are off or a map cannot be made.
   // With the layer in use the map starts from the still casters' own map (drawn first when the
   // layer is rebuilt).
@@ -186,6 +213,14 @@ class Renderer {
   std::unique_ptr<ShadowMap> stillShadowMap_;
   // Whether the last frame came from the still layer.
   bool stillWasUsed_ = false;
+  // The map this frame is lit with while the still layer is in use: the still casters' own when no
+  // moving caster was drawn over a copy of it.
+  const ShadowMap* layerLight_ = nullptr;
+  std::unique_ptr<BlobShadows> blobShadows_;
+  // The scene's own target while it is drawn below the target's height.
+  std::unique_ptr<RenderTarget> sceneTarget_;
+  bool sceneTargetFailed_ = false;
+  bool blobShadowsFailed_ = false;
   // The map a split shadow pass redraws this frame.
   int shadowHalf_ = 0;
   std::unique_ptr<FxRenderer> effects_;

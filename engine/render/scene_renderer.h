@@ -14,8 +14,9 @@ namespace engine {
 
 class SceneRenderer {
  public:
-  // The items to draw this frame, in creation order.
-  static std::vector<DrawItem> Collect();
+  // The items to draw this frame, in creation order. With blobs given, each active ShadowBlob adds
+  // its blob there and marks the items under it.
+  static std::vector<DrawItem> Collect(std::vector<RenderBlob>* blobs = nullptr);
   static RenderView ViewOf(const Camera& camera);
   // The scene's Environment, or a plain sky of the camera's background colour.
   static RenderEnvironment EnvironmentFor(const Camera& camera);

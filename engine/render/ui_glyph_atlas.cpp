@@ -1,6 +1,7 @@
 #include "engine/render/ui_glyph_atlas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/platform/log.h"
 #include "engine/ui/font.h"
@@ -13,23 +14,20 @@ constexpr int PADDING = 1;
 
 }  // namespace
 
-UiGlyphAtlas::UiGlyphAtlas() : pixels_(static_cast<std::size_t>(PAGE_SIZE) * PAGE_SIZE, 0) {}
+UiGlyphAtlas::UiGlyphAtlas() = default;
 
 void UiGlyphAtlas::Clear() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
   entries_.clear();
+  // Uploads not yet taken belong to the page that is gone.
+  uploads_.clear();
   cursorX_ = cursorY_ = rowHeight_ = 0;
   full_ = false;
-  dirtyBegin_ = 0;
-  dirtyEnd_ = PAGE_SIZE;
-  ++version_;
 }
 
-std::pair<int, int> UiGlyphAtlas::TakeDirtyRows() {
-  const std::pair<int, int> rows{dirtyBegin_, dirtyEnd_};
-  dirtyBegin_ = PAGE_SIZE;
-  dirtyEnd_ = 0;
-  return rows;
+std::vector<UiGlyphAtlas::Upload> UiGlyphAtlas::TakeUploads() {
+  std::vector<Upload> taken;
+  taken.swap(uploads_);
+  return taken;
 }
 
 void UiGlyphAtlas::BeginFrame() {
@@ -65,16 +63,24 @@ const UiGlyphAtlas::Entry* UiGlyphAtlas::Find(bool bold, int pixelSize, int outl
     entry.y = cursorY_;
     entry.width = bitmap.width;
     entry.height = bitmap.height;
+    // The border's left column and top row fall on the padding of the glyph before and of the
+    // row above (or outside the page), never on another glyph's coverage.
+    Upload upload;
+    upload.x = std::max(entry.x - PADDING, 0);
+    upload.y = std::max(entry.y - PADDING, 0);
+    upload.width = entry.x + entry.width + PADDING - upload.x;
+    upload.height = entry.y + entry.height + PADDING - upload.y;
+    upload.coverage.assign(static_cast<std::size_t>(upload.width) * upload.height, 0);
     for (int row = 0; row < bitmap.height; ++row) {
-      std::copy_n(
-          bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
-          pixels_.begin() + static_cast<std::ptrdiff_t>(entry.y + row) * PAGE_SIZE + entry.x);
+      std::copy_n(bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width,
+                  bitmap.width,
+                  upload.coverage.begin() +
+                      static_cast<std::ptrdiff_t>(entry.y - upload.y + row) * upload.width +
+                      (entry.x - upload.x));
     }
-    dirtyBegin_ = std::min(dirtyBegin_, entry.y);
-    dirtyEnd_ = std::max(dirtyEnd_, entry.y + entry.height);
+    uploads_.push_back(std::move(upload));
     cursorX_ += bitmap.width + PADDING;
     rowHeight_ = std::max(rowHeight_, bitmap.height + PADDING);
-    ++version_;
   }
   return &entries_.emplace(key, entry).first->second;
 }

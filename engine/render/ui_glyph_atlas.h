@@ -1,12 +1,13 @@
 // The glyphs the UI has drawn, rasterized once (per face, pixel size and outline) and packed in
 // rows into one coverage page that the UI renderer keeps on the GPU. A full page is started afresh
-// at the next frame; what does not fit in the meantime is skipped for that frame.
+// at the next frame; what does not fit in the meantime is skipped for that frame. The page itself
+// lives only in the texture: each new glyph is handed over once as a small upload, so the 4 MB
+// page is not held a second time on the CPU.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,23 +29,27 @@ class UiGlyphAtlas {
   // Starts a fresh page when the last one filled up.
   void BeginFrame();
 
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-  // Changes whenever the page's pixels do.
-  std::uint64_t Version() const { return version_; }
-  // The rows changed since the last TakeDirtyRows, as [first, end); empty when none.
-  std::pair<int, int> TakeDirtyRows();
+  // A new glyph's coverage with a clear border of one texel around it (cut at the page's edges),
+  // rows from the top. The border makes the filtered lookups at the glyph's edges read zero
+  // whatever an earlier page left in the texture there.
+  struct Upload {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
+  };
+  // The glyphs placed since the last call, for the texture; each is handed over once.
+  std::vector<Upload> TakeUploads();
   std::size_t GlyphCount() const { return entries_.size(); }
+  // The page's rows from the top that hold glyphs or their borders; the rest is untouched.
+  int RowsInUse() const { return cursorY_ + rowHeight_; }
 
  private:
   using Key = std::tuple<bool, int, int, char32_t>;
   void Clear();
 
-  std::vector<std::uint8_t> pixels_;
   std::map<Key, Entry> entries_;
+  std::vector<Upload> uploads_;
   int cursorX_ = 0, cursorY_ = 0, rowHeight_ = 0;
   bool full_ = false;
-  int dirtyBegin_ = 0, dirtyEnd_ = PAGE_SIZE;  // the first upload sends the whole page
-  std::uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@ layout(location = 5) in vec4 aParams;
 layout(location = 6) in vec4 aBorderColor;
 uniform vec2 uViewport;
 uniform float uDepth;
+uniform vec2 uUvScale;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
@@ -34,7 +35,7 @@ flat out vec2 vHalf;
 flat out vec4 vParams;
 flat out vec4 vBorderColor;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   vLocal = aLocal;
   vHalf = aHalf;
@@ -83,6 +84,9 @@ void main() {
 )";
 
 constexpr int CAMERA_TARGET_SAMPLES = 4;
+// The glyph texture's first height; it doubles as the page fills (a software driver keeps every
+// texel of a texture, and the glyphs of a screen or two fill a few hundred rows).
+constexpr int FIRST_ATLAS_ROWS = 256;
 // Uploads and camera targets unused for this many frames are let go.
 constexpr std::uint64_t UNUSED_FRAMES = 120;
 
@@ -134,19 +138,46 @@ UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  glGenTextures(1, &atlasTexture_);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiGlyphAtlas::PAGE_SIZE, UiGlyphAtlas::PAGE_SIZE, 0, GL_RED,
-               GL_UNSIGNED_BYTE, atlas_->Pixels().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (auto& shader : shaders_) {
+    shader->Use();
+    shader->Set("uUvScale", Vector2(1.0f));
+  }
+  glUseProgram(0);
+  GrowAtlas(FIRST_ATLAS_ROWS);
+}
+
+void UiRenderer::GrowAtlas(int rows) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // No pixels to start with: every texel a glyph's lookup reads comes with its upload.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiGlyphAtlas::PAGE_SIZE, rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (atlasTexture_ != 0) {
+    // The glyphs placed so far are copied over on the GPU: the page has no CPU copy.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlasTexture_, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, UiGlyphAtlas::PAGE_SIZE, atlasRows_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &atlasTexture_);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlas_->TakeDirtyRows();  // the whole page went up just now
-  atlasVersion_ = atlas_->Version();
+  atlasTexture_ = texture;
+  atlasRows_ = rows;
+  // The batch's glyph coordinates are fractions of the whole page; the texture is its top part.
+  Shader& glyphs = *shaders_[UiVertex::GLYPH];
+  glyphs.Use();
+  glyphs.Set("uUvScale",
+             Vector2(1.0f, static_cast<float>(UiGlyphAtlas::PAGE_SIZE) / static_cast<float>(rows)));
+  glUseProgram(0);
 }
 
 UiRenderer::~UiRenderer() {
@@ -237,19 +268,22 @@ void UiRenderer::ClearSky(RenderTarget& target) {
 }
 
 void UiRenderer::UploadAtlas() {
-  if (atlas_->Version() == atlasVersion_) return;
+  const std::vector<UiGlyphAtlas::Upload> uploads = atlas_->TakeUploads();
+  if (uploads.empty()) return;
+  // Every upload lies within the rows in use, its border included.
+  if (atlas_->RowsInUse() > atlasRows_) {
+    int rows = atlasRows_;
+    while (rows < atlas_->RowsInUse()) rows *= 2;
+    GrowAtlas(std::min(rows, UiGlyphAtlas::PAGE_SIZE));
+  }
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Only the rows new glyphs went into.
-  const auto [first, end] = atlas_->TakeDirtyRows();
-  if (end > first) {
-    glTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, first, UiGlyphAtlas::PAGE_SIZE, end - first, GL_RED, GL_UNSIGNED_BYTE,
-        atlas_->Pixels().data() + static_cast<std::size_t>(first) * UiGlyphAtlas::PAGE_SIZE);
+  for (const UiGlyphAtlas::Upload& upload : uploads) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, upload.x, upload.y, upload.width, upload.height, GL_RED,
+                    GL_UNSIGNED_BYTE, upload.coverage.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, 0);
-  atlasVersion_ = atlas_->Version();
 }
 
 void UiRenderer::Draw(Renderer& renderer, RenderTarget& target, const Camera* mainCamera) {

@@ -62,6 +62,8 @@ class UiRenderer {
   // Makes the samples of the target that show only sky transparent.
   void ClearSky(RenderTarget& target);
   void UploadAtlas();
+  // Makes the atlas texture rows tall, keeping what it holds.
+  void GrowAtlas(int rows);
   void Flush(const UiBatch& batch, const std::vector<GLuint>& views, Vector2Int viewport);
   void DropUnused();
 
@@ -71,7 +73,8 @@ class UiRenderer {
   GLuint vbo_ = 0;
   GLuint whiteTexture_ = 0;
   GLuint atlasTexture_ = 0;
-  std::uint64_t atlasVersion_ = 0;
+  // The texture holds the page's top rows only, as many as its glyphs have reached so far.
+  int atlasRows_ = 0;
   std::unordered_map<std::uint64_t, CachedTexture> textures_;
   // Keyed by the raw image's object id index and generation.
   std::unordered_map<std::uint64_t, CameraTarget> cameraTargets_;

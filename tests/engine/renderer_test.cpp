@@ -57,6 +57,35 @@ class RendererTest : public testing::Test {
     e.vignette = 0.0f;
     return e;
   }
+  // Looking straight down on the origin from 10 units up, +z up the picture.
+  static RenderView TopDownView() {
+    const Vector3 eye(0, 10, 0);
+    return {glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
+            glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye, std::nullopt};
+  }
+  // The picture's pixel (rows from the top) that shows a point of the world.
+  static Vector2Int PixelOf(const RenderView& view, Vector3 world) {
+    Vector4 clip = view.projection * view.view * Vector4(world, 1);
+    Vector2 ndc = Vector2(clip) / clip.w;
+    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
+  }
+  // A red box seen from the front over a black sky, lit flat: the picture's top half red, the
+  // bottom half black.
+  struct HalfRed {
+    RenderEnvironment environment;
+    RenderView view;
+    MeshPtr box;
+    std::vector<DrawItem> items;
+  };
+  static HalfRed TopHalfRed() {
+    HalfRed scene{PlainSky({0, 0, 0, 1}), ForwardView(), MeshFactory::Box({20, 20, 1}), {}};
+    scene.environment.shadowStrength = 0;
+    scene.environment.ambientSky = scene.environment.ambientGround = {1, 1, 1, 1};
+    scene.view.clearColor = Color{0, 0, 0, 1};
+    scene.items = {
+        {scene.box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
+    return scene;
+  }
   Image Draw(const RenderView& view, const RenderEnvironment& environment,
              std::vector<DrawItem> items) {
     renderer_->Draw(*target_, view, environment, items);
@@ -240,22 +269,69 @@ TEST_F(RendererTest, CoarsestCastersChangeTheShadowPassOnly) {
   renderer_->SetPicture({});
 }
 
+// Two boxes over the ground, one of them under a blob: where the picture draws blobs the blobbed
+// box leaves the sun's map (the other still casts) and the ground under the blob darkens; on the
+// full picture both cast and the same ground is as lit as its mirror image across the view. A
+// translucent box drawn after the blobs is drawn as ever.
+TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
+  const RenderView view = TopDownView();
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  const std::size_t boxTriangles = box->Indices().size() / 3;
+  auto pixelOf = [&](Vector3 world) { return PixelOf(view, world); };
+  auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+  const Vector2Int underBlob = pixelOf({0, 0, 2});
+  const Vector2Int mirror = pixelOf({0, 0, -2});
+  const Color grey{0.8f, 0.8f, 0.8f, 1};
+  std::vector<DrawItem> items{
+      {ground.get(), Matrix4x4(1.0f), grey, false},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 1.5f, 0)), grey, true, 0x1000, true},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(3, 1.5f, 0)), grey, true, 0x1010},
+      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(-3, 0.5f, 3)), {1, 0, 0, 0.8f}, false}};
+  const std::vector<RenderBlob> blobs{{Vector3(0, 0, 2), 1.0f}};
+  const Vector2Int glass = pixelOf({-3, 1, 3});
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 1, 0};
+  sunny.shadowCenter = Vector3(0);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  sunny.fogStart = sunny.fogEnd = 1000;
+  struct Case {
+    const char* name;
+    bool blobShadows;
+    std::size_t shadowTriangles;
+    std::size_t blobs;
+  };
+  for (const Case& c :
+       {Case{"full picture", false, 2 * boxTriangles, 0}, Case{"blobs", true, boxTriangles, 1}}) {
+    renderer_->SetPicture({1, 1.0f, false, false, 0, false, false, c.blobShadows});
+    renderer_->Draw(*target_, view, sunny, items, {}, blobs);
+    EXPECT_EQ(renderer_->LastFrame().shadowTriangles, c.shadowTriangles) << c.name;
+    EXPECT_EQ(renderer_->LastFrame().blobs, c.blobs) << c.name;
+    Image image = target_->ReadPixels();
+    const int under = brightness(image.Pixel(underBlob.x, underBlob.y));
+    const int open = brightness(image.Pixel(mirror.x, mirror.y));
+    // The translucent pieces drawn after the blobs keep their own look.
+    const Color32 red = image.Pixel(glass.x, glass.y);
+    EXPECT_GT(red.r, red.g + 80) << c.name;
+    if (c.blobShadows) {
+      EXPECT_LT(under * 1.3f, open) << c.name;
+    } else {
+      EXPECT_NEAR(under, open, 3) << c.name;
+    }
+  }
+  renderer_->SetPicture({});
+}
+
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
 // is in its shadow, ground further along z is not, and with shadows off the two match. Split
 // shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is
 // there whichever map holds it; the lighter filter of the CPU picture shades the same places.
 TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
-  Vector3 eye(0, 10, 0);
-  RenderView view{glm::lookAtLH(eye, Vector3(0), Vector3(0, 0, 1)),
-                  glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f), eye,
-                  std::nullopt};
+  const RenderView view = TopDownView();
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
-  auto pixelOf = [&](Vector3 world) {
-    Vector4 clip = view.projection * view.view * Vector4(world, 1);
-    Vector2 ndc = Vector2(clip) / clip.w;
-    return Vector2Int(int((ndc.x + 1) * 0.5f * SIDE), int((1 - ndc.y) * 0.5f * SIDE));
-  };
+  auto pixelOf = [&](Vector3 world) { return PixelOf(view, world); };
   auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
   const Vector2Int shaded = pixelOf({-1.5f, 0, 0});
   const Vector2Int open = pixelOf({-1.5f, 0, 3});
@@ -315,22 +391,59 @@ TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
   }
 }
 
+// The picture the game picks on a CPU rasterizer draws blobs under the units and the scene at the
+// height its stand-ins are chosen for; the full picture of a GPU does neither.
+TEST_F(RendererTest, TheSoftwarePictureDrawsBlobsAndASmallerSceneTheFullOneNeither) {
+  if (!Renderer::ContextRunsOnSoftware()) GTEST_SKIP() << "this context draws on a GPU";
+  const Renderer::PictureSettings software = Renderer::SuitedSettings();
+  EXPECT_TRUE(software.blobShadows);
+  EXPECT_EQ(software.sceneHeight, software.detailHeight);
+  EXPECT_GT(software.sceneHeight, 0);
+  const Renderer::PictureSettings full;
+  EXPECT_FALSE(full.blobShadows);
+  EXPECT_EQ(full.sceneHeight, 0);
+}
+
+// A target taller than the picture's scene height has its scene drawn at that height, its shape
+// kept, and scaled up over all of it, upright; a lower or multisampled target, or no scene height,
+// has the scene drawn at its own size.
+TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
+  const HalfRed scene = TopHalfRed();
+  struct Case {
+    const char* name;
+    int sceneHeight;
+    int samples;
+    Vector2Int drawnAt;
+  };
+  for (const Case& c : {Case{"taller than the scene height", 32, 1, {16, 32}},
+                        Case{"no scene height", 0, 1, {32, 64}},
+                        Case{"as tall as the scene height", 64, 1, {32, 64}},
+                        Case{"multisampled", 32, 4, {32, 64}}}) {
+    Renderer::PictureSettings picture;
+    picture.samples = c.samples;
+    picture.sceneHeight = c.sceneHeight;
+    renderer_->SetPicture(picture);
+    auto target = RenderTarget::Create({32, 64}, c.samples);
+    ASSERT_NE(target, nullptr);
+    renderer_->Draw(*target, scene.view, scene.environment, scene.items);
+    EXPECT_EQ(renderer_->LastFrame().sceneSize, c.drawnAt) << c.name;
+    Image image = target->ReadPixels();
+    for (int x : {1, 16, 30}) {
+      EXPECT_GT(image.Pixel(x, 8).r, 100) << c.name << ", column " << x;
+      EXPECT_LT(image.Pixel(x, 56).r, 40) << c.name << ", column " << x;
+    }
+  }
+  renderer_->SetPicture({});
+}
+
 // The picture goes to the window through the renderer's own program: into the given rectangle,
 // upright, and black around it.
 TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
   auto picture = RenderTarget::Create({8, 16}, 1);
   ASSERT_NE(picture, nullptr);
   renderer_->Clear(*picture, {0, 0, 0, 1});
-  // The top half red: drawn as a red box seen from the front over a black sky.
-  RenderEnvironment plain = PlainSky({0, 0, 0, 1});
-  plain.shadowStrength = 0;
-  plain.ambientSky = plain.ambientGround = {1, 1, 1, 1};
-  MeshPtr box = MeshFactory::Box({20, 20, 1});
-  RenderView view = ForwardView();
-  view.clearColor = Color{0, 0, 0, 1};
-  std::vector<DrawItem> items{
-      {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(0, 10, 5)), {1, 0, 0, 1}}};
-  renderer_->Draw(*picture, view, plain, items);
+  const HalfRed scene = TopHalfRed();
+  renderer_->Draw(*picture, scene.view, scene.environment, scene.items);
   const Vector2Int window = window_->DrawableSize();
   const Vector2Int size(window.x / 2, window.y / 2);
   const Vector2Int offset = (window - size) / 2;

@@ -1,7 +1,8 @@
 // A battle is a function of the board and the seed: shipped layouts against fixed armies, fought
 // with the real unit templates (models, rigs, clips, projectiles) on the headless clock, give the
 // same winner, the same number of fixed ticks and the same log of hits, skills and deaths every
-// time, and at twice the speed too.
+// time, at twice the speed too, and where nobody draws the fight (poses left unwritten until a
+// shot reads one, effects unplaced) as where it is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "content/monster_resource.h"
 #include "content/serializable_set.h"
 #include "engine/core/game_object.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -92,8 +94,9 @@ class BattleGoldenTest : public ::testing::Test {
   // Places the board as the level set-up does (the layout's enemies, then the army), starts every
   // unit's fight at the time scale given (1 or 2), and watches it on frames of 1/30 s of game
   // time until one side is down, then a few seconds more.
-  static Outcome Fight(const Battle& battle, float timeScale = 1) {
+  static Outcome Fight(const Battle& battle, float timeScale = 1, bool drawn = true) {
     engine::World world;
+    engine::Presentation::SetDrawn(world, drawn);
     engine::GameObject::Create("VFXPool")->AddComponent<engine::EffectPool>();
     engine::Random::Seed(battle.seed);
     const auto& enemies = levels->levels.at(static_cast<std::size_t>(battle.layout)).enemies;
@@ -194,6 +197,40 @@ TEST_F(BattleGoldenTest, SameBoardAndSeedFightTheSameBattle) {
   }
   // The strong army wins.
   EXPECT_TRUE(Fight(battles[2]).playerWins);
+}
+
+TEST_F(BattleGoldenTest, AFightNobodyDrawsIsTheSameBattle) {
+  engine::LogCapture log;
+  // Ranged heroes of both rigs on both sides, so shots leave from rigs whose poses wait unwritten.
+  const Battle battles[] = {
+      {3,
+       {{MonsterType::Melee, 1, {-1, 3}},
+        {MonsterType::Melee, 0, {1, 3}},
+        {MonsterType::Ranged, 1, {0, 0}},
+        {MonsterType::Ranged, 0, {2, 0}}},
+       42},
+      {9,
+       {{MonsterType::Melee, 4, {-2, 3}},
+        {MonsterType::Melee, 5, {0, 3}},
+        {MonsterType::Ranged, 4, {-1, 0}},
+        {MonsterType::Ranged, 5, {1, 0}},
+        {MonsterType::Ranged, 2, {-2, 1}},
+        {MonsterType::Ranged, 3, {2, 1}}},
+       11},
+  };
+  for (const Battle& battle : battles) {
+    SCOPED_TRACE("layout " + std::to_string(battle.layout));
+    const Outcome drawn = Fight(battle);
+    ASSERT_TRUE(drawn.decided);
+    for (const float timeScale : {1.0f, 2.0f}) {
+      SCOPED_TRACE("time scale " + std::to_string(timeScale));
+      const Outcome unseen = Fight(battle, timeScale, false);
+      EXPECT_TRUE(unseen.decided);
+      EXPECT_EQ(unseen.playerWins, drawn.playerWins);
+      EXPECT_EQ(unseen.fixedTicks, drawn.fixedTicks);
+      EXPECT_EQ(unseen.events, drawn.events);
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../world_fixture.h"
+#include "engine/core/presentation.h"
 #include "engine/core/random.h"
 #include "engine/fx/effect_pool.h"
 #include "engine/fx/particle_system.h"
@@ -125,6 +127,58 @@ TEST_F(EffectsTest, ParticlesFollowGravityAndColourOverLifetimeAndRepeatUnderASe
     return positions;
   };
   EXPECT_EQ(run(7), run(7));
+}
+
+// Nobody draws the world: particles are not placed, but every system lives and dies on the same
+// random numbers as in a drawn world, frame for frame, and a trail lays no points.
+TEST_F(EffectsTest, EffectsNobodyDrawsLiveAndDieAsDrawnOnesAndTrailsLayNothing) {
+  struct Life {
+    std::vector<std::pair<float, float>> particles;  // age and lifetime, per frame and particle
+    std::vector<bool> alive;
+    float next = 0;  // the next random number of the game after the run
+    std::size_t trailPoints = 0;
+  };
+  auto run = [this](bool drawn) {
+    Presentation::SetDrawn(world, drawn);
+    Random::Seed(3);
+    GameObject* o = GameObject::Create("fx");
+    o->transform().SetPosition({1, 0, 2});
+    auto* sphere = o->AddComponent<ParticleSystem>();
+    sphere->duration = 0.6f;
+    sphere->emissionRate = 45;
+    sphere->bursts = {{0.0f, 6}, {0.3f, 4}};
+    sphere->startLifetime = {0.1f, 0.5f};
+    sphere->startSpeed = {0.5f, 2};
+    auto* cone = GameObject::Create("cone", o)->AddComponent<ParticleSystem>();
+    cone->shape = ParticleSystem::Shape::Cone;
+    cone->duration = 0.4f;
+    cone->emissionRate = 70;
+    cone->startLifetime = {0.05f, 0.3f};
+    auto* trail = GameObject::Create("blade", o)->AddComponent<TrailRenderer>();
+    Life life;
+    for (int frame = 0; frame < 40; ++frame) {
+      o->transform().SetPosition({1 + 0.1f * frame, 0, 2});
+      Frames(1, 0.033);
+      for (const ParticleSystem* ps : {sphere, cone}) {
+        for (const auto& p : ps->particles()) life.particles.emplace_back(p.age, p.lifetime);
+      }
+      life.alive.push_back(sphere->IsAlive());
+      life.trailPoints += trail->points().size();
+    }
+    life.next = Random::value();
+    Destroy(o);
+    Frames(1, 0);
+    return life;
+  };
+  const Life drawn = run(true);
+  const Life unseen = run(false);
+  EXPECT_EQ(unseen.particles, drawn.particles);
+  EXPECT_EQ(unseen.alive, drawn.alive);
+  EXPECT_EQ(unseen.next, drawn.next);
+  EXPECT_GT(drawn.particles.size(), 100u);
+  EXPECT_FALSE(drawn.alive.back());
+  EXPECT_GT(drawn.trailPoints, 0u);
+  EXPECT_EQ(unseen.trailPoints, 0u);
 }
 
 TEST_F(EffectsTest, ThePoolHandsOutInstancesAndTakesThemBackWhenAllTheirSystemsFinish) {

@@ -1,6 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,44 @@ TEST_F(UiRendererTest, PressedButtonIsDrawnDarker) {
   // Drawn at 0.95 of its size: its edge pulls in while held.
   EXPECT_TRUE(Near(At(pressed, {247, 960}, fit), {0, 0, 255}));
   EXPECT_TRUE(Near(At(released, {247, 960}, fit), {255, 255, 255}));
+}
+
+// The glyph texture holds only the page's rows in use and grows as glyphs fill it: what was drawn
+// before it grew is drawn the same after, from the copy.
+TEST_F(UiRendererTest, TextStaysTheSameWhenTheGlyphTextureGrowsUnderIt) {
+  std::string error;
+  std::unique_ptr<UiRenderer> ui = UiRenderer::Create(&error);
+  ASSERT_NE(ui, nullptr) << error;
+  auto draw = [&] {
+    Screen::SetSize(WIDTH, HEIGHT);
+    auto target = RenderTarget::Create({WIDTH, HEIGHT});
+    renderer_->Clear(*target, BACKGROUND);
+    ui->Draw(*renderer_, *target, nullptr);
+    return target->ReadPixels();
+  };
+  GameObject* label = Element("label", canvas_, {1000, 300}, {0, 200});
+  auto* text = label->AddComponent<Text>("Wx 42", 160.0f, Color{1, 1, 1, 1});
+  text->effect = Text::Effect::Outline;
+  text->effectSize = 10;
+  const Image before = draw();
+  // Far below the picture, and yet their glyphs take the page's next several hundred rows.
+  for (float size : {400.0f, 440.0f, 480.0f}) {
+    Element("filler", canvas_, {20000, 700}, {0, -8000})
+        ->AddComponent<Text>("@MWQ#gjy0123456789ABCDEFGHIJKLNOPRSTUVXZabcdefhiklmnopqrstuvwxz",
+                             size);
+  }
+  const Image after = draw();
+  int lit = 0, changed = 0;
+  for (int y = 0; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) {
+      const Color32 a = before.Pixel(x, y);
+      const Color32 b = after.Pixel(x, y);
+      lit += a.r > 200 && a.g > 200;
+      changed += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  }
+  EXPECT_GT(lit, 100);
+  EXPECT_EQ(changed, 0);
 }
 
 }  // namespace
