@@ -126,6 +126,61 @@ void main() {
 )";
 }
 
+// A piece a few pixels across shows no change of light inside one of its facets, so the lit
+// program's sums are done once a corner and the pixels only take the blend: one varying instead of
+// two, and no lookup, no matrix and no power a pixel. The vignette is taken at the corner too,
+// and, like the rest, is smooth enough over a small piece to look the same.
+const char* BuiltinShaders::VertexLitVertex() {
+  return R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uSpecular;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uVignette;
+out vec4 vColor;
+const float WRAP = 0.25;
+const float SHININESS = 40.0;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  vec3 n = normalize(aNormalMatrix * aNormal);
+  float diffuse = max((dot(n, uSunDirection) + WRAP) / (1.0 + WRAP), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 toEye = uEye - world.xyz;
+  float distance = length(toEye);
+  vec3 view = toEye / max(distance, 1e-4);
+  vec3 halfway = normalize(view + uSunDirection);
+  float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;
+  vec3 color = aColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * highlight;
+  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));
+  vec2 centred = gl_Position.xy / max(gl_Position.w, 1e-4) * 0.5;
+  float vignette = 1.0 - uVignette * 2.0 * dot(centred, centred);
+  vColor = vec4(pow(max(color * vignette, vec3(0.0)), vec3(1.0 / 2.2)), aColor.a);
+}
+)";
+}
+
+const char* BuiltinShaders::VertexLitFragment() {
+  return R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  outColor = vColor;
+}
+)";
+}
+
 // The corners (0, 0), (2, 0) and (0, 2) of one triangle covering the unit square, made from the
 // vertex index alone; shared by the sky and the present programs.
 #define MF_SCREEN_CORNER                                                    \
