@@ -18,7 +18,7 @@ endforeach()
 _get(MF_WEB_TIME_SOURCE webTimeSource)
 configure_file("${_page}/settings.js.in" "${PROJECT_BINARY_DIR}/page-settings.js" @ONLY)
 
-file(WRITE "${PROJECT_BINARY_DIR}/sdl-helpers.json" "[\"$autoResumeAudioContext\", \"$dynCall\", \"$stringToNewUTF8\"]\n")
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/sdl-helpers.json" @ONLY CONTENT "[\"$autoResumeAudioContext\", \"$dynCall\", \"$stringToNewUTF8\"]\n")
 set_target_properties(mergeforge PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
 target_link_options(mergeforge PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -46,3 +46,5 @@ target_link_libraries(mergeforge_fight PRIVATE scene)
 set_target_properties(mergeforge_fight PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${MF_WEB_OUTPUT_DIR}")
 get_target_property(_page_options mergeforge LINK_OPTIONS)
 target_link_options(mergeforge_fight PRIVATE ${_page_options})
+get_target_property(_page_depends mergeforge LINK_DEPENDS)
+set_property(TARGET mergeforge_fight APPEND PROPERTY LINK_DEPENDS ${_page_depends})

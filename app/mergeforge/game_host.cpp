@@ -28,6 +28,7 @@
 #include "engine/platform/sdl_event_pump.h"
 #include "engine/platform/startup_clock.h"
 #include "engine/platform/window.h"
+#include "engine/platform/worker_pool.h"
 #include "engine/render/display.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/scene_renderer.h"
@@ -176,6 +177,10 @@ int GameHost::RunWindowed() {
   // opens fonts and draws glyphs (SDL_ttf), reads PNG files (SDL_image), converts surfaces and
   // frees its error text, and nothing else.
   AudioManager::DecodeMusicAhead();
+  // So are the workers that draw the scene's pictures: glibc holds its TLS lock while a library
+  // loads, so a thread made while the window loads the GL driver (tens of milliseconds, more on a
+  // busy machine) waits for the whole load, and the scene's build with it.
+  engine::WorkerPool::Start();
   return options_.fullscreen ? RunFullscreen() : RunInWindow();
 }
 

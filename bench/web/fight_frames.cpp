@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,7 +62,12 @@ struct Bench {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The page passes its own origin's time source: without it the fight's start asks the
+  // desktop's default server, which a page may not read and an offline machine cannot reach.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--time-server") GameManager::timeServerOverride = argv[i + 1];
+  }
   const std::filesystem::path data = "/mergeforge-fight";
   engine::Platform::SetDataPath(data);
   std::string error;

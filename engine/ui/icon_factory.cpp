@@ -71,25 +71,41 @@ class Painter {
  public:
   explicit Painter(int size) : size_(size), image_(size, size) {}
 
-  void Fill(const Sdf& sdf, Color color) {
+  // A shape is a distance that changes no faster than the point moves (a union, a cut or a
+  // widening of such distances is one too), so a block of pixels whose centre lies farther out
+  // than the block reaches holds no covered pixel and is skipped whole: most of a picture is
+  // outside most of its shapes. A shape cut off by other means (the drag hint's arc) is
+  // `unbounded` and goes pixel by pixel.
+  void Fill(const Sdf& sdf, Color color, bool unbounded = false) {
     const float pixel = 1.0f / static_cast<float>(size_);
-    for (int y = 0; y < size_; ++y) {
-      for (int x = 0; x < size_; ++x) {
-        const Vector2 p((static_cast<float>(x) + 0.5f) * pixel,
-                        1.0f - (static_cast<float>(y) + 0.5f) * pixel);
-        const float coverage = std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f);
-        if (coverage > 0) Blend(x, y, color, coverage);
+    const float reach = (BLOCK * 0.5f * std::numbers::sqrt2_v<float> + 1.0f) * pixel;
+    for (int by = 0; by < size_; by += BLOCK) {
+      for (int bx = 0; bx < size_; bx += BLOCK) {
+        const int ex = std::min(bx + BLOCK, size_), ey = std::min(by + BLOCK, size_);
+        const Vector2 centre(static_cast<float>(bx + ex) * 0.5f * pixel,
+                             1.0f - static_cast<float>(by + ey) * 0.5f * pixel);
+        if (!unbounded && sdf(centre) > reach) continue;
+        for (int y = by; y < ey; ++y) {
+          for (int x = bx; x < ex; ++x) {
+            const Vector2 p((static_cast<float>(x) + 0.5f) * pixel,
+                            1.0f - (static_cast<float>(y) + 0.5f) * pixel);
+            const float coverage = std::clamp(0.5f - sdf(p) / pixel, 0.0f, 1.0f);
+            if (coverage > 0) Blend(x, y, color, coverage);
+          }
+        }
       }
     }
   }
   // The shape with a dark rim around it, so a white icon reads on any background.
-  void FillOutlined(const Sdf& sdf, Color fill, Color rim, float rimWidth) {
-    Fill([&](Vector2 p) { return sdf(p) - rimWidth; }, rim);
-    Fill(sdf, fill);
+  void FillOutlined(const Sdf& sdf, Color fill, Color rim, float rimWidth, bool unbounded = false) {
+    Fill([&](Vector2 p) { return sdf(p) - rimWidth; }, rim, unbounded);
+    Fill(sdf, fill, unbounded);
   }
   Image Take() { return std::move(image_); }
 
  private:
+  static constexpr int BLOCK = 8;
+
   void Blend(int x, int y, Color c, float coverage) {
     const Color32 d = image_.Pixel(x, y);
     const float sa = c.a * coverage;
@@ -208,7 +224,7 @@ Image DrawDragHint(int size) {
     const std::vector<Vector2> head{tip, base + n * 0.13f, base - n * 0.13f};
     return Union(arc, Polygon(q, head));
   };
-  p.FillOutlined(arrow, WHITE, RIM, RIM_WIDTH);
+  p.FillOutlined(arrow, WHITE, RIM, RIM_WIDTH, true);
   return p.Take();
 }
 

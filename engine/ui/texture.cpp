@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "engine/image/sdl_png.h"
-#include "engine/platform/background.h"
 #include "engine/platform/log.h"
+#include "engine/platform/worker_pool.h"
 
 namespace engine {
 namespace {
@@ -37,7 +37,7 @@ Texture::Texture(Image pixels, std::string name)
 Texture::Texture(int width, int height, std::string name)
     : width_(width), height_(height), name_(std::move(name)), id_(nextId++) {}
 
-// A drawing still running is waited for by its future, so no worker outlives its texture.
+// A drawing owns what it draws with, so it may finish after its texture has gone.
 Texture::~Texture() = default;
 
 const Image& Texture::Pixels() const {
@@ -62,7 +62,7 @@ std::shared_ptr<const Texture> Texture::Drawn(int width, int height, std::functi
   std::shared_ptr<Texture> texture(new Texture(std::max(width, 1), std::max(height, 1), name));
   texture->drawing_ = std::make_unique<Drawing>();
   // Headless nothing is drawn ahead: a picture nobody shows is never made.
-  texture->drawing_->pixels = drawingAhead ? RunInBackground(std::move(draw))
+  texture->drawing_->pixels = drawingAhead ? WorkerPool::Run(std::move(draw))
                                            : std::async(std::launch::deferred, std::move(draw));
   return texture;
 }

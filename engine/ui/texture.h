@@ -23,8 +23,8 @@ class Texture {
   // draws its plain colour, which is the fallback.
   static std::shared_ptr<const Texture> Load(const std::filesystem::path& file);
   static std::shared_ptr<const Texture> FromPixels(Image pixels, std::string name = {});
-  // A picture drawn in code, of the given size: the drawing starts at once on a worker thread and
-  // Pixels() waits for it only when it has not finished by then, so the pictures of a scene are
+  // A picture drawn in code, of the given size: the drawing starts at once on a worker (WorkerPool)
+  // and Pixels() waits for it only when it has not finished by then, so the pictures of a scene are
   // drawn side by side while the scene is still being built. A drawing of another size or one
   // that fails is logged and replaced by the one white pixel.
   static std::shared_ptr<const Texture> Drawn(int width, int height, std::function<Image()> draw,

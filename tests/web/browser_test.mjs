@@ -20,11 +20,11 @@ const BARE = path.join(sourceDir, 'tests/web/bare');
 const VIEW = { width: 270, height: 480, deviceScaleFactor: 1 };
 const GAME_QUERY = 'seed=7&ads=none&mute=1&fixedClock=1';
 const RUN_TIMEOUT_MS = 180000;
-// Measured: the browser's board beside the desktop's own picture of today (same size, seed and
-// clock) has 0.05 % of its pixels off by more than 32 levels (SwiftShader against llvmpipe, both
-// drawing the software picture); beside the golden 0.35 %, since the desktop itself now draws
-// 0.30 % off its golden (shadow casters' coarsest stand-ins), which its own check allows up to
-// 0.4 %. The tolerance is that 0.4 % plus four times the browser's 0.05 %: scenery placed
+// Measured: the browser's board beside the desktop's picture (same size, seed and clock) has
+// 0.05 % of its pixels off by more than 32 levels (SwiftShader against llvmpipe, both drawing the
+// software picture), beside the golden too since it was recorded again. The desktop's own check
+// lets its picture drift up to 0.4 % from the golden, so a drift it accepts must not fail this
+// one: the tolerance is that 0.4 % plus four times the browser's 0.05 %: scenery placed
 // elsewhere (9 %), a black or misplaced picture are caught. A browser on a GPU draws the full
 // picture (4 samples), about 1 % off: this check is for the headless software run it is made in.
 const CHANNEL_TOLERANCE = 32;

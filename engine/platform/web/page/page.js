@@ -45,10 +45,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   Module.print = route;
   Module.printErr = route;
-  Module.setStatus = function (text) {
-    // The packer's download progress; the page shows only that it is loading.
-    if (text && text.indexOf('Downloading') === 0) setStatus('Loading MergeForge…');
-  };
+  // No Module.setStatus: the page already says it is loading, and with one the runtime waits a
+  // timer's turn before main.
   Module.monitorRunDependencies = function () {};
   Module.onAbort = function (what) {
     showProblem('MergeForge stopped: ' + what);
@@ -109,6 +107,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.postMainLoop = function () {
     if (window.mfFrameMs.length < 100000) window.mfFrameMs.push(performance.now() - frameStart);
   };
+
+  // The code the page's head began compiling (shell.html); fetched again here only if that failed
+  // (a server that does not send it as application/wasm, say).
+  var early = window.mfEarly;
+  if (early && early.wasm) {
+    Module.instantiateWasm = function (imports, receive) {
+      early.wasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }, function () {
+        return fetch(early.wasmUrl, { credentials: 'same-origin' }).then(function (answer) {
+          if (!answer.ok) throw new Error(early.wasmUrl + ': HTTP status ' + answer.status);
+          return answer.arrayBuffer();
+        }).then(function (bytes) {
+          return WebAssembly.instantiate(bytes, imports);
+        }).then(function (made) { receive(made.instance, made.module); });
+      }).catch(function (e) {
+        showProblem('MergeForge cannot go on: its code cannot be loaded: ' + (e.message || e));
+        setStatus('');
+      });
+      return {};
+    };
+  }
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
