@@ -36,6 +36,32 @@ void main() {
   "  return 1.0 - uVignette * 2.0 * dot(centred, centred);\n" \
   "}\n"
 
+// The sun, the sky's and the ground's ambient light, the highlight and the fog on a surface point;
+// shared by the lit programs, a pixel at a time or once a corner.
+#define MF_LIGHT                                                                      \
+  "uniform vec3 uEye;\n"                                                              \
+  "uniform vec3 uSunDirection;\n"                                                     \
+  "uniform vec3 uSunColor;\n"                                                         \
+  "uniform vec3 uAmbientSky;\n"                                                       \
+  "uniform vec3 uAmbientGround;\n"                                                    \
+  "uniform float uSpecular;\n"                                                        \
+  "uniform vec3 uFogColor;\n"                                                         \
+  "uniform vec2 uFogRange;\n"                                                         \
+  "const float WRAP = 0.25;\n"                                                        \
+  "const float SHININESS = 40.0;\n"                                                   \
+  "vec3 Light(vec3 albedo, vec3 n, vec3 worldPosition, float sunVisibility) {\n"      \
+  "  float diffuse = max((dot(n, uSunDirection) + WRAP) / (1.0 + WRAP), 0.0);\n"      \
+  "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"             \
+  "  vec3 toEye = uEye - worldPosition;\n"                                            \
+  "  float distance = length(toEye);\n"                                               \
+  "  vec3 view = toEye / max(distance, 1e-4);\n"                                      \
+  "  vec3 halfway = normalize(view + uSunDirection);\n"                               \
+  "  float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;\n"      \
+  "  vec3 sun = uSunColor * sunVisibility;\n"                                         \
+  "  vec3 color = albedo * (ambient + sun * diffuse) + sun * highlight;\n"            \
+  "  return mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));\n" \
+  "}\n"
+
 // Colours arrive linear; lighting is done in linear light and written back as sRGB. The diffuse
 // term wraps a little past the terminator so faces turned from the sun keep some shape. Sun light
 // is looked up in the shadow map (or the two maps sharing the casters) with a soft edge.
@@ -58,19 +84,9 @@ uniform sampler2DShadow uShadowMapOther;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uSpecular;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 outColor;
-const float WRAP = 0.25;
-const float SHININESS = 40.0;
 const float DEPTH_BIAS = 0.0015;
-)" MF_VIGNETTE R"(
+)" MF_VIGNETTE MF_LIGHT R"(
 // The surface point is found again from the pixel and its depth instead of being interpolated: a
 // CPU rasterizer sets up every varying of every triangle on one thread, while this runs on all.
 vec3 WorldPosition() {
@@ -110,18 +126,45 @@ float SunVisibility(vec3 worldPosition) {
 }
 void main() {
   vec3 worldPosition = WorldPosition();
-  vec3 n = normalize(vNormal);
-  float diffuse = max((dot(n, uSunDirection) + WRAP) / (1.0 + WRAP), 0.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 toEye = uEye - worldPosition;
-  float distance = length(toEye);
-  vec3 view = toEye / max(distance, 1e-4);
-  vec3 halfway = normalize(view + uSunDirection);
-  float highlight = pow(max(dot(n, halfway), 0.0), SHININESS) * uSpecular;
-  vec3 sun = uSunColor * SunVisibility(worldPosition);
-  vec3 color = vColor.rgb * (ambient + sun * diffuse) + sun * highlight;
-  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance));
+  vec3 color = Light(vColor.rgb, normalize(vNormal), worldPosition, SunVisibility(worldPosition));
   outColor = vec4(pow(color * Vignette(), vec3(1.0 / 2.2)), vColor.a);
+}
+)";
+}
+
+// A piece a few pixels across shows no change of light inside one of its facets, so the lit
+// program's sums are done once a corner and the pixels only take the blend: one varying instead of
+// two, and no lookup, no matrix and no power a pixel. The vignette is taken at the corner too,
+// and, like the rest, is smooth enough over a small piece to look the same.
+const char* BuiltinShaders::VertexLitVertex() {
+  return R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform float uVignette;
+out vec4 vColor;
+)" MF_LIGHT R"(
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  vec3 color = Light(aColor.rgb, normalize(aNormalMatrix * aNormal), world.xyz, 1.0);
+  vec2 centred = gl_Position.xy / max(gl_Position.w, 1e-4) * 0.5;
+  float vignette = 1.0 - uVignette * 2.0 * dot(centred, centred);
+  vColor = vec4(pow(max(color * vignette, vec3(0.0)), vec3(1.0 / 2.2)), aColor.a);
+}
+)";
+}
+
+const char* BuiltinShaders::VertexLitFragment() {
+  return R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  outColor = vColor;
 }
 )";
 }

@@ -12,6 +12,10 @@ class BuiltinShaders {
   // shadowMaps: 1, or 2 when the casters are shared out between two maps; shadowTaps: 1
   // (bilinear) or 4 (a tent over 3 x 3 texels) compared lookups a map.
   static std::string LitFragment(int shadowMaps, int shadowTaps);
+  // The same light worked out at the corners of each triangle, with no shadow-map lookup: for small
+  // pieces that receive no map shadow, on a CPU rasterizer.
+  static const char* VertexLitVertex();
+  static const char* VertexLitFragment();
   static const char* SkyVertex();
   static const char* SkyFragment();
   static const char* DepthVertex();

@@ -28,6 +28,10 @@ constexpr int SOFTWARE_DETAIL_HEIGHT = 960;
 // How much of the light the middle of a unit's blob takes away at full shadow strength: about what
 // the sun's share of a lit floor is, so a blob reads as dark as the map's shadows beside it.
 constexpr float BLOB_DARKNESS = 0.45f;
+// A unit's piece spanning fewer pixels than this is lit at its corners where the picture asks: a
+// facet of it covers a few pixels, too few to show a change of light inside it. A hero drawn
+// large (the end of a level's victor) keeps the light worked out a pixel at a time.
+constexpr float VERTEX_LIT_BELOW_PIXELS = 24.0f;
 
 Vector3 Linear(Color c) {
   return glm::pow(Vector3(c.r, c.g, c.b), Vector3(2.2f));
@@ -99,6 +103,7 @@ Renderer::PictureSettings Renderer::SuitedSettings() {
   software.coarsestCasters = true;
   software.blobShadows = true;
   software.sceneHeight = SOFTWARE_DETAIL_HEIGHT;
+  software.vertexLitUnits = true;
   return software;
 }
 
@@ -116,16 +121,18 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const std::string name = GlRendererName();
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}",
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}{}",
             name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
             picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
             picture.blobShadows ? ", blobs under the units" : "",
+            picture.vertexLitUnits ? ", units lit at their corners" : "",
             picture.sceneHeight > 0
                 ? fmt::format(", the scene at most {} tall", picture.sceneHeight)
                 : std::string(),
             picture.reuseStill ? ", still pieces drawn once" : "");
   // Units stand on the first frame's board already: the program is built with the others.
   if (picture.blobShadows) renderer->blobShadows_ = BlobShadows::Create();
+  if (picture.vertexLitUnits) renderer->vertexLit_ = BuildVertexLit();
   renderer->blobShadowsFailed_ = picture.blobShadows && !renderer->blobShadows_;
   renderer->effects_ = FxRenderer::Create();
   if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
@@ -226,9 +233,24 @@ void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
   instances_.clear();
   std::vector<Run> restingRuns;
   std::vector<Run> movingRuns;
+  std::vector<Run> vertexLitRuns;
   std::vector<Run> translucentRuns;
   if (use == StillLayer::Use::Rebuild) AddRuns(viewProjection, resting, true, restingRuns);
-  AddRuns(viewProjection, moving, true, movingRuns);
+  {
+    std::vector<Pick> perPixel;
+    std::vector<Pick> perCorner;
+    perPixel.reserve(moving.size());
+    // Sizes counted at the picture's own pixels: the detail scale only trades stand-ins.
+    const float pixels = viewPixels / picture_.detailScale;
+    for (const Pick& pick : moving) {
+      const bool small = VertexLit(*pick.item) &&
+                         PixelsAcross(*pick.item->mesh, pick.item->model, viewProjection, pixels) <
+                             VERTEX_LIT_BELOW_PIXELS;
+      (small ? perCorner : perPixel).push_back(pick);
+    }
+    AddRuns(viewProjection, perPixel, true, movingRuns);
+    AddRuns(viewProjection, perCorner, true, vertexLitRuns);
+  }
   AddRuns(viewProjection, translucent, true, translucentRuns);
   // The shadow map sees each caster at its own size in texels, so it picks its own detail.
   std::vector<Run> casters;
@@ -319,10 +341,12 @@ void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
       glDisable(GL_SCISSOR_TEST);
     }
     DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
+    DrawVertexLit(view, environment, vertexLitRuns);
   } else {
     begin(target);
     SetLighting(view, environment, viewport, shadows, oneMap ? FrameShadowMap() : nullptr);
     DrawRuns(movingRuns, stats_.drawCalls, stats_.triangles);
+    DrawVertexLit(view, environment, vertexLitRuns);
     sky(target);
   }
   if (picture_.blobShadows) DrawBlobs(view, environment, blobs);
@@ -358,16 +382,22 @@ void Renderer::Clear(RenderTarget& target, Color color) {
   target.Resolve();
 }
 
+float Renderer::PixelsAcross(const Mesh& mesh, const Matrix4x4& model,
+                             const Matrix4x4& viewProjection, float pixelsPerUnit) {
+  Vector3 centre = 0.5f * (mesh.BoundsMin() + mesh.BoundsMax());
+  Vector4 clip = viewProjection * model * Vector4(centre, 1.0f);
+  // Behind the eye the size means nothing; the clipper takes care of such pieces.
+  if (clip.w <= 0.0f) return std::numeric_limits<float>::max();
+  float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                          glm::length(Vector3(model[2]))});
+  return 2.0f * mesh.BoundsRadius() * scale * pixelsPerUnit / std::max(clip.w, 1e-4f);
+}
+
 const Mesh* Renderer::DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                 const Matrix4x4& viewProjection, float pixelsPerUnit) {
   const Mesh* chosen = &mesh;
-  Vector3 centre = 0.5f * (mesh.BoundsMin() + mesh.BoundsMax());
-  Vector4 clip = viewProjection * model * Vector4(centre, 1.0f);
-  float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                          glm::length(Vector3(model[2]))});
-  float across = 2.0f * mesh.BoundsRadius() * scale * pixelsPerUnit / std::max(clip.w, 1e-4f);
-  // Behind the eye the size means nothing; the clipper takes care of such pieces.
-  if (clip.w > 0.0f && across < MIN_PIXELS_ACROSS) return nullptr;
+  const float across = PixelsAcross(mesh, model, viewProjection, pixelsPerUnit);
+  if (across < MIN_PIXELS_ACROSS) return nullptr;
   while (chosen->Coarser() && across < chosen->CoarserBelowPixels()) chosen = chosen->Coarser();
   return chosen;
 }
@@ -403,8 +433,21 @@ std::unique_ptr<Shader> Renderer::BuildLit(const PictureSettings& picture, std::
       error);
 }
 
+std::unique_ptr<Shader> Renderer::BuildVertexLit() {
+  auto program = Shader::Create("vertex lit", BuiltinShaders::VertexLitVertex(),
+                                BuiltinShaders::VertexLitFragment());
+  if (!program)
+    Log::Warning("the vertex-lit program did not build; units are lit a pixel at a time");
+  return program;
+}
+
 void Renderer::SetPicture(const PictureSettings& settings) {
   PictureSettings wanted = Usable(settings);
+  if (!wanted.vertexLitUnits) {
+    vertexLit_.reset();
+  } else if (!picture_.vertexLitUnits || !vertexLit_) {
+    vertexLit_ = BuildVertexLit();
+  }
   if (wanted.splitShadows != picture_.splitShadows || wanted.softShadows != picture_.softShadows) {
     std::unique_ptr<Shader> lit = BuildLit(wanted, nullptr);
     // The program in use goes on drawing the old way; the rest of the settings still apply.
@@ -526,7 +569,6 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
                            Vector2Int viewport, bool shadows, const ShadowMap* only) {
   lit_->Use();
   lit_->Set("uViewportSize", Vector2(viewport));
-  lit_->Set("uVignette", environment.vignette);
   lit_->Set("uShadowStrength", shadows ? environment.shadowStrength : 0.0f);
   if (shadows) {
     float texel = 1.0f / static_cast<float>(shadowMaps_[0]->Size());
@@ -543,18 +585,35 @@ void Renderer::SetLighting(const RenderView& view, const RenderEnvironment& envi
     lit_->Set("uShadowMap", 0);
     if (maps > 1) lit_->Set("uShadowMapOther", 1);
   }
-  lit_->Set("uViewProjection", view.projection * view.view);
   lit_->Set("uInverseViewProjection", glm::inverse(view.projection * view.view));
-  lit_->Set("uEye", view.eye);
+  SetLight(*lit_, view, environment);
+}
+
+void Renderer::SetLight(Shader& shader, const RenderView& view,
+                        const RenderEnvironment& environment) {
+  shader.Set("uViewProjection", view.projection * view.view);
+  shader.Set("uEye", view.eye);
+  shader.Set("uVignette", environment.vignette);
   Vector3 sun = environment.sunDirection;
-  lit_->Set("uSunDirection", glm::length(sun) > 0.0f ? glm::normalize(sun) : Vector3(0, 1, 0));
-  lit_->Set("uSunColor", Linear(environment.sunColor) * environment.sunIntensity);
-  lit_->Set("uAmbientSky", Linear(environment.ambientSky) * environment.ambientIntensity);
-  lit_->Set("uAmbientGround", Linear(environment.ambientGround) * environment.ambientIntensity);
-  lit_->Set("uSpecular", environment.specular);
-  lit_->Set("uFogColor", Linear(environment.skyHorizon));
-  lit_->Set("uFogRange", Vector2(environment.fogStart,
-                                 std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
+  shader.Set("uSunDirection", glm::length(sun) > 0.0f ? glm::normalize(sun) : Vector3(0, 1, 0));
+  shader.Set("uSunColor", Linear(environment.sunColor) * environment.sunIntensity);
+  shader.Set("uAmbientSky", Linear(environment.ambientSky) * environment.ambientIntensity);
+  shader.Set("uAmbientGround", Linear(environment.ambientGround) * environment.ambientIntensity);
+  shader.Set("uSpecular", environment.specular);
+  shader.Set("uFogColor", Linear(environment.skyHorizon));
+  shader.Set("uFogRange", Vector2(environment.fogStart,
+                                  std::max(environment.fogEnd, environment.fogStart + 1e-3f)));
+}
+
+void Renderer::DrawVertexLit(const RenderView& view, const RenderEnvironment& environment,
+                             std::span<const Run> runs) {
+  if (runs.empty()) return;
+  vertexLit_->Use();
+  SetLight(*vertexLit_, view, environment);
+  const std::size_t before = stats_.triangles;
+  DrawRuns(runs, stats_.drawCalls, stats_.triangles);
+  stats_.vertexLitTriangles += stats_.triangles - before;
+  lit_->Use();
 }
 
 std::vector<Renderer::ShadowPatch> Renderer::ShadowPatches(const Matrix4x4& viewProjection,

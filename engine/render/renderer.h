@@ -33,6 +33,8 @@ class Renderer {
     std::size_t shadowDrawCalls = 0;
     std::size_t shadowTriangles = 0;
     std::size_t blobs = 0;
+    // Of the triangles, those drawn lit at their corners.
+    std::size_t vertexLitTriangles = 0;
     // The size the scene was drawn at (smaller than the target's when scaled up into it).
     Vector2Int sceneSize{0, 0};
   };
@@ -71,14 +73,19 @@ class Renderer {
     // target's shape kept) and scaled up into the target, whose HUD is then drawn at its own size:
     // a CPU rasterizer pays for every pixel, and the stand-ins are chosen for this height anyway.
     int sceneHeight = 0;
+    // The pieces under a ShadowBlob (marked only where blobs are drawn) that are small on screen
+    // are lit at the corners of their triangles and receive no shadow from the map: a facet of
+    // theirs covers a few pixels, their shadow is the blob, and a CPU rasterizer pays for every
+    // sum of the lit program a pixel.
+    bool vertexLitUnits = false;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
   // The picture for a game played on the current context. On a CPU rasterizer every sample,
   // triangle and texture read costs processor time, so the picture there is drawn without
   // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
-  // with split, lightly filtered shadows and blobs under the units; elsewhere it is the full
-  // picture.
+  // with split, lightly filtered shadows and blobs under the units, the units lit at the corners
+  // of their triangles; elsewhere it is the full picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -161,6 +168,9 @@ class Renderer {
   // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
   // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
   // at clip w = 1.
+  // How many pixels the mesh's bounding sphere spans on screen (the largest float behind the eye).
+  static float PixelsAcross(const Mesh& mesh, const Matrix4x4& model,
+                            const Matrix4x4& viewProjection, float pixelsPerUnit);
   static const Mesh* DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                const Matrix4x4& viewProjection, float pixelsPerUnit);
   static int ShadowMapSize(const RenderEnvironment& environment);
@@ -169,6 +179,8 @@ class Renderer {
   void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,
                std::vector<Run>& runs);
   static std::unique_ptr<Shader> BuildLit(const PictureSettings& picture, std::string* error);
+  // Logs and returns nullptr when it does not build.
+  static std::unique_ptr<Shader> BuildVertexLit();
   // The height, in pixels, at which sizes on screen are counted for the stand-ins.
   int DetailHeight(int viewportHeight) const;
   // Whether this frame's shadow pass draws the caster of this key (all of them unless split).
@@ -193,6 +205,16 @@ class Renderer {
   // Lights with this frame's maps, or with only the one given.
   void SetLighting(const RenderView& view, const RenderEnvironment& environment,
                    Vector2Int viewport, bool shadows, const ShadowMap* only = nullptr);
+  // The sun, sky, fog and vignette both lit programs share.
+  static void SetLight(Shader& shader, const RenderView& view,
+                       const RenderEnvironment& environment);
+  // Draws the runs lit at their corners, then leaves the lit program in use again.
+  void DrawVertexLit(const RenderView& view, const RenderEnvironment& environment,
+                     std::span<const Run> runs);
+  // Whether the item is drawn lit at its corners this frame.
+  bool VertexLit(const DrawItem& item) const {
+    return picture_.vertexLitUnits && item.blobbed && vertexLit_;
+  }
   // Draws the runs with the program in use, adding to the given counts of the frame.
   void DrawRuns(std::span<const Run> runs, std::size_t& drawCalls, std::size_t& triangles);
   // The rectangles where the moving casters' shadows may fall on the still pieces (sorted by mesh),
@@ -205,6 +227,8 @@ class Renderer {
   void DropUnused();
 
   std::unique_ptr<Shader> lit_;
+  // Built while the picture asks for it; nullptr when it did not build (the units then take lit_).
+  std::unique_ptr<Shader> vertexLit_;
   std::unique_ptr<Shader> sky_;
   std::unique_ptr<Shader> depth_;
   // The second map is made and used only while shadows are split.

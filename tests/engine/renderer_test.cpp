@@ -323,6 +323,54 @@ TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
   renderer_->SetPicture({});
 }
 
+// Where the picture asks for it, a unit's piece small on screen is lit at its corners: the light
+// of its flat top matches the lit program's, and the counts say which triangles took which. A
+// piece not under a blob, or one large on screen, stays lit a pixel at a time, as does every
+// piece of the full picture.
+TEST_F(RendererTest, SmallUnitPiecesAreLitAtTheirCornersWhereThePictureAsksOnly) {
+  const RenderView view = TopDownView();
+  MeshPtr ground = MeshFactory::Quad({20, 20});
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  const std::size_t boxTriangles = box->Indices().size() / 3;
+  RenderEnvironment sunny = Unshaded();
+  sunny.sunDirection = {1, 2, 0.5f};
+  sunny.shadowCenter = Vector3(0);
+  sunny.shadowRadius = 5;
+  sunny.shadowStrength = 1;
+  sunny.fogStart = sunny.fogEnd = 1000;
+  const Color teal{0.1f, 0.6f, 0.5f, 1};
+  const Vector2Int top = PixelOf(view, {0, 1, 0});
+  struct Case {
+    const char* name;
+    bool vertexLit;
+    float scale;
+    bool blobbed;
+    std::size_t vertexLitTriangles;
+  };
+  Color32 perPixel{};
+  for (const Case& c : {Case{"full picture", false, 1.0f, true, 0},
+                        Case{"a small unit piece", true, 1.0f, true, boxTriangles},
+                        Case{"a small piece under no blob", true, 1.0f, false, 0},
+                        Case{"a unit piece large on screen", true, 4.0f, true, 0}}) {
+    Renderer::PictureSettings picture{1, 1.0f, false, false, 0, false, false, true};
+    picture.vertexLitUnits = c.vertexLit;
+    renderer_->SetPicture(picture);
+    const Matrix4x4 model = glm::scale(glm::translate(Matrix4x4(1.0f), Vector3(0, 0.5f, 0)),
+                                       Vector3(c.scale, 1.0f, c.scale));
+    const std::vector<DrawItem> items{{ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}, false},
+                                      {box.get(), model, teal, true, 0x1000, c.blobbed}};
+    Image image = Draw(view, sunny, items);
+    EXPECT_EQ(renderer_->LastFrame().vertexLitTriangles, c.vertexLitTriangles) << c.name;
+    const Color32 lit = image.Pixel(top.x, top.y);
+    if (!c.vertexLit) perPixel = lit;
+    EXPECT_NEAR(lit.r, perPixel.r, 6) << c.name;
+    EXPECT_NEAR(lit.g, perPixel.g, 6) << c.name;
+    EXPECT_NEAR(lit.b, perPixel.b, 6) << c.name;
+    EXPECT_GT(lit.g, lit.r + 40) << c.name;
+  }
+  renderer_->SetPicture({});
+}
+
 // A box held above the ground with the sun low on the +x side: the ground beside it on the -x side
 // is in its shadow, ground further along z is not, and with shadows off the two match. Split
 // shadows hold each caster in one of two maps redrawn in turn, so by the second frame the box is
@@ -392,15 +440,18 @@ TEST_F(RendererTest, PiecesUnderAPixelAreLeftOut) {
 }
 
 // The picture the game picks on a CPU rasterizer draws blobs under the units and the scene at the
-// height its stand-ins are chosen for; the full picture of a GPU does neither.
+// height its stand-ins are chosen for, and lights the units at their corners; the full picture of a
+// GPU does none of it.
 TEST_F(RendererTest, TheSoftwarePictureDrawsBlobsAndASmallerSceneTheFullOneNeither) {
   if (!Renderer::ContextRunsOnSoftware()) GTEST_SKIP() << "this context draws on a GPU";
   const Renderer::PictureSettings software = Renderer::SuitedSettings();
   EXPECT_TRUE(software.blobShadows);
+  EXPECT_TRUE(software.vertexLitUnits);
   EXPECT_EQ(software.sceneHeight, software.detailHeight);
   EXPECT_GT(software.sceneHeight, 0);
   const Renderer::PictureSettings full;
   EXPECT_FALSE(full.blobShadows);
+  EXPECT_FALSE(full.vertexLitUnits);
   EXPECT_EQ(full.sceneHeight, 0);
 }
 
