@@ -38,9 +38,15 @@ Object::Object() {
 }
 
 Object::~Object() {
+  Unlist();
+}
+
+void Object::Unlist() {
+  if (id_.IsNone()) return;
   Registry& r = TheRegistry();
   r.slots[id_.index].object = nullptr;
   r.freeSlots.push_back(id_.index);
+  id_ = {};
 }
 
 Object* Object::Find(ObjectId id) {

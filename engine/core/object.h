@@ -31,6 +31,11 @@ class Object {
   Object();
 
  private:
+  friend class World;
+  // Takes the id out of the registry ahead of the destructor: from then on Find no longer names
+  // this object, though its memory lives on until the world frees it.
+  void Unlist();
+
   ObjectId id_;
 };
 

@@ -37,6 +37,7 @@ World::~World() {
   std::vector<GameObject*> roots = roots_;
   for (GameObject* root : roots) DestroyNow(*root);
   CompactLists();
+  FreeSomeLater(true);
   tweens_->Clear();
   tasks_->StopEverything();
   DestroySystems();
@@ -354,6 +355,7 @@ void World::FlushDestruction() {
   }
   if (sceneToLoad_) DoLoadScene();
   CompactLists();
+  FreeSomeLater(false);
 }
 
 }  // namespace engine

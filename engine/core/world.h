@@ -220,6 +220,8 @@ class World {
   void TakeLiveParts();
   void FreeDoomed();
   void SqueezeHoles();
+  static bool FreeableLater(const GameObject& object);
+  void FreeSomeLater(bool all);
 
   // The queue of Start keeps the order in which the earlier single list (re-filled by each Start
   // pass, waiting ones kept in place and new ones added where the pass stood) would have started
@@ -246,6 +248,13 @@ class World {
   std::vector<Component*> fixedUpdaters_;
   std::vector<GameObject*> doomed_;  // destroyed and not yet freed
   std::vector<GameObject*> freeing_;
+  // Freed objects whose components never woke: their ids are gone, their memory goes a share a
+  // pass (a unit's hundreds of hidden pieces at once made the dearest ticks of a fight).
+  struct FreedLater {
+    std::unique_ptr<GameObject> object;
+    std::uint64_t duePass;
+  };
+  std::deque<FreedLater> freedLater_;
   std::deque<std::vector<Component*>> teardownLists_;  // a deque: references stay valid
   std::size_t teardownDepth_ = 0;
   std::vector<GameObject*> markStack_;

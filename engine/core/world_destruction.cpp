@@ -14,6 +14,10 @@ namespace {
 // Handlers that still add to what is being torn down after this many rounds would keep the frame
 // from ending; what they added goes without its handlers.
 constexpr int MAX_TEARDOWN_ROUNDS = 8;
+// Objects freed later: at least this many a pass, and none later than this many passes after the
+// pass that took them out.
+constexpr std::size_t FREED_LATER_PER_PASS = 48;
+constexpr std::uint64_t FREED_LATER_PASSES = 16;
 
 void ReportEndlessTeardown(const GameObject& object) {
   Log::Error("Teardown of \"{}\" still gains parts after {} rounds; they go without OnDestroy",
@@ -164,11 +168,37 @@ void World::FreeDoomed() {
   std::erase_if(pendingWake_, destroyed);
   DropStaleStartable();
   for (const GameObject* o : doomed) {
-    objects_[o->listIndex_].reset();
+    std::unique_ptr<GameObject>& slot = objects_[o->listIndex_];
+    if (FreeableLater(*o)) {
+      // The ids leave the registry now and in the order the destructors would take them out, so
+      // weak references turn empty at once and later objects get the same ids as before.
+      for (const auto& c : o->components_) c->Unlist();
+      slot->Unlist();
+      freedLater_.push_back({std::move(slot), passCount_ + FREED_LATER_PASSES});
+    } else {
+      slot.reset();
+    }
     ++objectHoles_;
   }
   doomed.clear();
   SqueezeHoles();
+}
+
+// Only code run by the object's components could have made its destructors matter to the game:
+// one whose components never woke has run none, so freeing it later changes nothing but when the
+// memory goes back. The world's lists no longer hold it, and its ids are gone.
+bool World::FreeableLater(const GameObject& object) {
+  for (const auto& c : object.components_) {
+    if (c->awake_) return false;
+  }
+  return true;
+}
+
+void World::FreeSomeLater(bool all) {
+  for (std::size_t freed = 0; !freedLater_.empty(); ++freed) {
+    if (!all && freed >= FREED_LATER_PER_PASS && freedLater_.front().duePass > passCount_) break;
+    freedLater_.pop_front();
+  }
 }
 
 }  // namespace engine
