@@ -84,8 +84,9 @@ class Renderer {
   // The picture for a game played on the current context. On a CPU rasterizer every sample,
   // triangle and texture read costs processor time, so the picture there is drawn without
   // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
-  // with split, lightly filtered shadows and blobs under the units, the units lit at the corners
-  // of their triangles; elsewhere it is the full picture.
+  // with split, lightly filtered shadows and blobs under the units, the units' small pieces lit
+  // at the corners of their triangles and the scene at most 960 pixels tall; elsewhere it is the
+  // full picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -165,12 +166,12 @@ class Renderer {
                  std::span<const RenderBlob> blobs);
   // The smaller target the scene is drawn into for this one, or nullptr to draw it there.
   RenderTarget* SceneTargetFor(const RenderTarget& target);
-  // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
-  // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
-  // at clip w = 1.
   // How many pixels the mesh's bounding sphere spans on screen (the largest float behind the eye).
   static float PixelsAcross(const Mesh& mesh, const Matrix4x4& model,
                             const Matrix4x4& viewProjection, float pixelsPerUnit);
+  // The mesh or the coarsest stand-in still fine enough for the object's size on screen, nullptr
+  // when it would cover less than a pixel; pixelsPerUnit is how many pixels one world unit covers
+  // at clip w = 1.
   static const Mesh* DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                const Matrix4x4& viewProjection, float pixelsPerUnit);
   static int ShadowMapSize(const RenderEnvironment& environment);
