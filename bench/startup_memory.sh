@@ -20,8 +20,10 @@
 # and prints the medians and the ratios against the goals: start-up at most 1.5 x the bare
 # window's, peak memory at most the bare window's + 48 MB. In the same rounds it runs the game
 # headless for HEADLESS_FRAMES frames (no window, no GPU) beside the same executable's --version
-# (its libraries loaded, nothing built) and checks the headless peak against 24 MB in all. Sound runs on SDL's dummy driver, as if
-# a device were there (a caller's own SDL_AUDIODRIVER wins). Exit status: 0 goals met, 1 a goal
+# (its libraries loaded, nothing built) and checks the headless peak against 24 MB in all. The
+# windowed runs mix their sound into a file of their own (SDL's disk driver), as a device would
+# take it; the headless ones run on SDL's dummy driver, which nobody hears, so they decode no
+# sound at all (a caller's own SDL_AUDIODRIVER wins for both). Exit status: 0 goals met, 1 a goal
 # missed, 2 a run failed.
 set -euo pipefail
 export LC_ALL=C
@@ -57,6 +59,7 @@ if ! [[ "$RUNS" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 export SDL_VIDEODRIVER=offscreen
+WINDOW_AUDIO=${SDL_AUDIODRIVER:-disk}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -70,7 +73,8 @@ measure() {
   data=$dir
   if [ "$name" = game ] && [ "$MODE" = returning ]; then data="$scratch/returning"; fi
   local launch=$EPOCHREALTIME
-  if ! XDG_DATA_HOME="$data" timeout 120 "$TIME" -v -o "$dir/time.txt" "$@" >"$dir/out.txt" 2>&1; then
+  if ! XDG_DATA_HOME="$data" SDL_AUDIODRIVER="$WINDOW_AUDIO" SDL_DISKAUDIOFILE="$dir/mixed.raw" \
+    timeout 120 "$TIME" -v -o "$dir/time.txt" "$@" >"$dir/out.txt" 2>&1; then
     echo "startup_memory: $name failed:" >&2
     cat "$dir/out.txt" >&2
     return 1
@@ -111,8 +115,8 @@ median() {
 : >"$scratch/bare.txt"
 : >"$scratch/headless.txt"
 : >"$scratch/version.txt"
-echo "startup_memory: $RUNS runs each of $GAME and $BARE (video offscreen, sound $SDL_AUDIODRIVER," \
-  "$MODE start)"
+echo "startup_memory: $RUNS runs each of $GAME and $BARE (video offscreen, sound $WINDOW_AUDIO," \
+  "headless $SDL_AUDIODRIVER, $MODE start)"
 if [ "$MODE" = returning ]; then
   mkdir -p "$scratch/returning"
   measure game "$GAME" --quit-when-interactive >/dev/null || exit 2

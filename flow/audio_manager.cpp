@@ -73,7 +73,8 @@ void AudioManager::LoadClips() {
 }
 
 void AudioManager::DecodeMusicAhead() {
-  if (!engine::SoundManager::Init()) return;
+  // Music nobody hears is never decoded, so nothing is read ahead for it either.
+  if (!engine::SoundManager::Init() || !engine::SoundManager::IsHeard()) return;
   // The library keeps the clip, so the one LoadClips takes is this one, decoding or decoded.
   engine::ClipLibrary::Get(BACKGROUND_MUSIC)->DecodeAhead();
 }

@@ -156,6 +156,10 @@ void AudioClip::Release() const {
   samples_ = {};
 }
 
+std::size_t AudioClip::DecodedCount() {
+  return Decoded().size();
+}
+
 // Called by SoundManager::Shutdown before the mixer closes.
 void ReleaseAllDecodedClips() {
   auto clips = Decoded();

@@ -1,6 +1,7 @@
 // A sound the game can play: a name and the samples of a WAV file (or of a WAV image built in
 // memory). The samples are decoded into the mixer's format the first time the clip plays, so clips
-// can be loaded before the sound device opens, and a game without a device keeps its clips empty.
+// can be loaded before the sound device opens, and a game without a device (or one nobody hears)
+// keeps its clips empty.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,8 @@ class AudioClip {
   void DecodeAhead() const;
   // Drops the decoded chunk (the mixer is closing; its format may change on the next open).
   void Release() const;
+  // How many clips hold decoded samples (or are being read ahead) now.
+  static std::size_t DecodedCount();
 
  private:
   AudioClip(std::string name, std::filesystem::path path, std::vector<std::uint8_t> bytes);

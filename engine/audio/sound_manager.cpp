@@ -38,6 +38,8 @@ struct ChannelUse {
 struct State {
   bool triedInit = false;
   bool open = false;
+  // Open on a driver whose output reaches someone: SDL's dummy driver plays into nothing.
+  bool heard = false;
   bool ownsAudioSubsystem = false;
   AudioClipPtr music;
   float musicVolume = 1;
@@ -67,7 +69,8 @@ int MixVolume(float v) {
 
 void StartMusicChannel() {
   State& s = S();
-  if (!s.open || !s.music) return;
+  // Music nobody hears is not decoded: the half-minute tune is the largest clip of all.
+  if (!s.heard || !s.music) return;
   Mix_Chunk* chunk = s.music->Chunk();
   if (!chunk) return;
   Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
@@ -117,6 +120,8 @@ bool SoundManager::Init() {
   (void)exitHook;
   const char* driver = SDL_GetCurrentAudioDriver();
   std::string_view name = driver ? driver : "";
+  // The disk driver writes what it mixes to a file someone may listen to; the dummy one drops it.
+  s.heard = name != "dummy";
   if (name == "dummy" || name == "disk") {
     Log::Warning("Sound driver \"{}\" has no sound device: the game is silent", name);
   } else {
@@ -162,6 +167,7 @@ void SoundManager::Shutdown() {
     if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   s.open = false;
+  s.heard = false;
   s.ownsAudioSubsystem = false;
   s.triedInit = false;
   s.music.reset();
@@ -169,6 +175,10 @@ void SoundManager::Shutdown() {
 
 bool SoundManager::IsOpen() {
   return S().open;
+}
+
+bool SoundManager::IsHeard() {
+  return S().heard;
 }
 
 void SoundManager::PlayMusic(const AudioClipPtr& clip, float volume) {
@@ -220,7 +230,9 @@ void SoundManager::PlayOn(const AudioClipPtr& clip, float volume, bool ui) {
     Log::Warning("PlaySound without a clip: ignored");
     return;
   }
-  if (!s.open) return;
+  // A sound nobody hears is not decoded (a headless fight plays hundreds); a clip missing from
+  // disk was already logged when the library found it absent.
+  if (!s.heard) return;
   Mix_Chunk* chunk = clip->Chunk();
   if (!chunk) return;
   const int channel = FreeEffectChannel();

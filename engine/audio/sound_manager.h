@@ -1,6 +1,7 @@
 // The game's sound output over SDL_mixer: one music track that loops and outlives scene changes,
 // one-shot sounds, and three volume factors (music, sounds, interface sounds). Without a sound
-// device the game is silent: Init logs a warning and every call still keeps its state.
+// device the game is silent: Init logs a warning and every call still keeps its state. So it is on
+// SDL's dummy driver (a headless run's), where nothing is decoded for ears that are not there.
 #pragma once
 
 #include <string>
@@ -18,6 +19,9 @@ class SoundManager {
   static void Shutdown();
   // True once a real (or dummy) device is open and the mixer runs.
   static bool IsOpen();
+  // True when what the mixer plays reaches an output (not SDL's dummy driver). While nobody hears
+  // it, music and sounds keep every state and volume but are neither decoded nor mixed.
+  static bool IsHeard();
 
   // Loops the clip. The clip that is already the music goes on from where it is, unless
   // restartSameMusic was set.

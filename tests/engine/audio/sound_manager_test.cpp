@@ -32,23 +32,31 @@ AudioClipPtr Tone(const std::string& name, double seconds, int rate = 22050) {
   return AudioClip::FromSamples(name, samples, rate);
 }
 
-// The sound device of a test run: SDL's dummy driver, which plays into nothing.
+// The sound device of a test run: SDL's disk driver, which mixes in real time into a file of the
+// case's own (the dummy driver would be heard by nobody, so nothing would be decoded or mixed).
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SoundManager::Shutdown();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    folder = ScratchFolder("mf_sound_manager_");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder / "mixed.raw").c_str(), 1);
   }
   void TearDown() override {
     SoundManager::Shutdown();
     SoundManager::SetMusicVolume(1);
     SoundManager::SetSoundVolume(1);
     SoundManager::SetUiVolume(1);
+    SoundManager::SetMuted(false);
+    engine::ClipLibrary::SetDir({});
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::remove_all(folder);
   }
   engine::LogCapture log;
+  std::filesystem::path folder;
 };
 
-TEST_F(SoundManagerTest, DummyDeviceWarnsAndTheMusicLoopsWithoutRestarting) {
+TEST_F(SoundManagerTest, AFileDeviceWarnsAndTheMusicLoopsWithoutRestarting) {
   ASSERT_TRUE(SoundManager::Init());
   EXPECT_TRUE(log.Contains("the game is silent"));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
@@ -118,6 +126,48 @@ TEST_F(SoundManagerTest, AMissingOrBrokenClipIsLoggedAndStaysSilent) {
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "a broken clip is reported once";
   EXPECT_EQ(missing->name(), "boom");
+}
+
+// Sounds nobody hears (SDL's dummy driver) are neither decoded nor mixed, the music included,
+// yet a clip missing from disk is still logged; on a device someone hears, muted or not, the same
+// requests decode and mix as before.
+TEST_F(SoundManagerTest, OnlySoundsSomeoneCanHearAreDecoded) {
+  const std::filesystem::path clips = folder / "clips";
+  std::filesystem::create_directories(clips);
+  const std::vector<std::uint8_t> wav =
+      engine::EncodeWav(std::vector<std::int16_t>(11025, 9000), 22050);
+  std::ofstream(clips / "present.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  struct Case {
+    const char* driver;
+    bool muted;
+    bool heard;
+  };
+  for (const Case& c : {Case{"dummy", false, false}, Case{"dummy", true, false},
+                        Case{"disk", false, true}, Case{"disk", true, true}}) {
+    SCOPED_TRACE(std::string(c.driver) + (c.muted ? ", muted" : ""));
+    SoundManager::Shutdown();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    SoundManager::SetMuted(c.muted);
+    ASSERT_TRUE(SoundManager::Init());
+    EXPECT_EQ(SoundManager::IsHeard(), c.heard);
+    log.Clear();
+    engine::ClipLibrary::SetDir(clips);  // a fresh library: each clip is found again
+    const AudioClipPtr present = engine::ClipLibrary::Get("present");
+    const AudioClipPtr absent = engine::ClipLibrary::Get("absent");
+    EXPECT_TRUE(log.Contains("Sound clip not found: " + (clips / "absent.{ogg,wav}").string()));
+    const std::size_t decoded = AudioClip::DecodedCount();
+    SoundManager::PlayMusic(present, 1);
+    SoundManager::PlayOneShot(present, 0.5f);
+    SoundManager::PlayUiOneShot(present, 1);
+    SoundManager::PlayOneShot(absent, 1);
+    EXPECT_EQ(AudioClip::DecodedCount() - decoded, c.heard ? 1u : 0u);
+    EXPECT_EQ(Mix_Playing(-1), c.heard ? 3 : 0) << "the music and two sounds";
+    EXPECT_EQ(SoundManager::CurrentMusic(), present);
+    EXPECT_EQ(Mix_MasterVolume(-1), c.muted ? 0 : MIX_MAX_VOLUME);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    SoundManager::StopMusic();
+  }
 }
 
 // A clip decoded ahead on a worker gives the samples a decode on the spot gives; the mixer closing

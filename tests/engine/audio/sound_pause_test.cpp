@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_manager.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,15 +28,22 @@ engine::AudioClipPtr Tune() {
 
 class SoundPauseTest : public ::testing::Test {
  protected:
+  // The disk driver mixes into a file of the case's own: on the dummy driver, which nobody hears,
+  // the music would not be decoded or started.
   void SetUp() override {
     SoundManager::Shutdown();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    folder = ScratchFolder("mf_sound_pause_");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder / "mixed.raw").c_str(), 1);
   }
   void TearDown() override {
     SoundManager::SetPaused(false);
     SoundManager::SetMuted(false);
     SoundManager::Shutdown();
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::remove_all(folder);
   }
+  std::filesystem::path folder;
 };
 
 TEST_F(SoundPauseTest, PauseHoldsTheMusicChannelAndResumeLetsItGoOn) {
