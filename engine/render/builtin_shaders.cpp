@@ -4,16 +4,19 @@
 
 namespace engine {
 
+// The per-instance attributes of a lit piece and the camera; shared by both lit programs.
+#define MF_LIT_INSTANCE                           \
+  "layout(location = 0) in vec3 aPosition;\n"     \
+  "layout(location = 1) in vec3 aNormal;\n"       \
+  "layout(location = 2) in mat4 aModel;\n"        \
+  "layout(location = 6) in mat3 aNormalMatrix;\n" \
+  "layout(location = 9) in vec4 aColor;\n"        \
+  "uniform mat4 uViewProjection;\n"
+
 // Each object arrives as one instance of its mesh, so a crowd of identical pieces is one draw: its
 // matrices and colour are per-instance attributes rather than uniforms.
 const char* BuiltinShaders::LitVertex() {
-  return R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColor;
-uniform mat4 uViewProjection;
+  return "#version 300 es\n" MF_LIT_INSTANCE R"(
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vNormal;
@@ -28,12 +31,17 @@ void main() {
 }
 
 // Darkens towards the corners of the picture; shared by the lit and sky programs.
-#define MF_VIGNETTE                                           \
-  "uniform vec2 uViewportSize;\n"                             \
+// VignetteAt takes the point's offset from the centre as a share of the picture's size.
+#define MF_VIGNETTE_AT                                        \
   "uniform float uVignette;\n"                                \
-  "float Vignette() {\n"                                      \
-  "  vec2 centred = gl_FragCoord.xy / uViewportSize - 0.5;\n" \
+  "float VignetteAt(vec2 centred) {\n"                        \
   "  return 1.0 - uVignette * 2.0 * dot(centred, centred);\n" \
+  "}\n"
+#define MF_VIGNETTE                                               \
+  MF_VIGNETTE_AT                                                  \
+  "uniform vec2 uViewportSize;\n"                                 \
+  "float Vignette() {\n"                                          \
+  "  return VignetteAt(gl_FragCoord.xy / uViewportSize - 0.5);\n" \
   "}\n"
 
 // The sun, the sky's and the ground's ambient light, the highlight and the fog on a surface point;
@@ -137,22 +145,14 @@ void main() {
 // two, and no lookup, no matrix and no power a pixel. The vignette is taken at the corner too,
 // and, like the rest, is smooth enough over a small piece to look the same.
 const char* BuiltinShaders::VertexLitVertex() {
-  return R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform float uVignette;
+  return "#version 300 es\n" MF_LIT_INSTANCE R"(
 out vec4 vColor;
-)" MF_LIGHT R"(
+)" MF_VIGNETTE_AT MF_LIGHT R"(
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * world;
   vec3 color = Light(aColor.rgb, normalize(aNormalMatrix * aNormal), world.xyz, 1.0);
-  vec2 centred = gl_Position.xy / max(gl_Position.w, 1e-4) * 0.5;
-  float vignette = 1.0 - uVignette * 2.0 * dot(centred, centred);
+  float vignette = VignetteAt(gl_Position.xy / max(gl_Position.w, 1e-4) * 0.5);
   vColor = vec4(pow(max(color * vignette, vec3(0.0)), vec3(1.0 / 2.2)), aColor.a);
 }
 )";
