@@ -57,6 +57,16 @@ class RendererTest : public testing::Test {
     e.vignette = 0.0f;
     return e;
   }
+  // Sunlight casting shadows over the 10 units round the origin, and no fog to tint the colours.
+  static RenderEnvironment Sunny(Vector3 sunDirection) {
+    RenderEnvironment e = Unshaded();
+    e.sunDirection = sunDirection;
+    e.shadowCenter = Vector3(0);
+    e.shadowRadius = 5;
+    e.shadowStrength = 1;
+    e.fogStart = e.fogEnd = 1000;
+    return e;
+  }
   // Looking straight down on the origin from 10 units up, +z up the picture.
   static RenderView TopDownView() {
     const Vector3 eye(0, 10, 0);
@@ -290,12 +300,7 @@ TEST_F(RendererTest, ABlobStandsForTheShadowOfThePiecesUnderItOnly) {
       {box.get(), glm::translate(Matrix4x4(1.0f), Vector3(-3, 0.5f, 3)), {1, 0, 0, 0.8f}, false}};
   const std::vector<RenderBlob> blobs{{Vector3(0, 0, 2), 1.0f}};
   const Vector2Int glass = pixelOf({-3, 1, 3});
-  RenderEnvironment sunny = Unshaded();
-  sunny.sunDirection = {1, 1, 0};
-  sunny.shadowCenter = Vector3(0);
-  sunny.shadowRadius = 5;
-  sunny.shadowStrength = 1;
-  sunny.fogStart = sunny.fogEnd = 1000;
+  const RenderEnvironment sunny = Sunny({1, 1, 0});
   struct Case {
     const char* name;
     bool blobShadows;
@@ -332,12 +337,7 @@ TEST_F(RendererTest, SmallUnitPiecesAreLitAtTheirCornersWhereThePictureAsksOnly)
   MeshPtr ground = MeshFactory::Quad({20, 20});
   MeshPtr box = MeshFactory::Box({1, 1, 1});
   const std::size_t boxTriangles = box->Indices().size() / 3;
-  RenderEnvironment sunny = Unshaded();
-  sunny.sunDirection = {1, 2, 0.5f};
-  sunny.shadowCenter = Vector3(0);
-  sunny.shadowRadius = 5;
-  sunny.shadowStrength = 1;
-  sunny.fogStart = sunny.fogEnd = 1000;
+  const RenderEnvironment sunny = Sunny({1, 2, 0.5f});
   const Color teal{0.1f, 0.6f, 0.5f, 1};
   const Vector2Int top = PixelOf(view, {0, 1, 0});
   struct Case {
@@ -397,12 +397,7 @@ TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
                                    {0.8f, 0.8f, 0.8f, 1},
                                    true,
                                    key}};
-      RenderEnvironment sunny = Unshaded();
-      sunny.sunDirection = {1, 1, 0};
-      sunny.shadowCenter = Vector3(0);
-      sunny.shadowRadius = 5;
-      sunny.shadowStrength = 1;
-      sunny.fogStart = sunny.fogEnd = 1000;
+      RenderEnvironment sunny = Sunny({1, 1, 0});
 
       Draw(view, sunny, items);
       Image withShadows = Draw(view, sunny, items);
