@@ -39,6 +39,9 @@ constexpr float MOTION_DETAIL = 0.5f;
 // Frames timed before the scaled copy's code is made ahead of its first use: past the first
 // frame a player can play, which should not wait for it.
 constexpr std::uint64_t COPY_MADE_AFTER_FRAMES = 10;
+// Frames drawn whole in a row before they count for the scene's height: the still layer takes a
+// piece in after half a second of rest.
+constexpr int WHOLE_FRAMES_JUDGED_AFTER = 40;
 // How much of the light the middle of a unit's blob takes away at full shadow strength: about what
 // the sun's share of a lit floor is, so a blob reads as dark as the map's shadows beside it.
 constexpr float BLOB_DARKNESS = 0.45f;
@@ -179,11 +182,9 @@ void Renderer::Draw(RenderTarget& target, const RenderView& view,
     lastView_ = view;
   }
   RenderTarget* scene = SceneTargetFor(target);
-  if (!scene) {
-    DrawScene(target, view, environment, items, beforeResolve, blobs);
-    return;
-  }
-  DrawScene(*scene, view, environment, items, beforeResolve, blobs);
+  DrawScene(scene ? *scene : target, view, environment, items, beforeResolve, blobs);
+  if (&target == presented_) shownDrawnWhole_ = !stillWasUsed_;
+  if (!scene) return;
   scene->CopyColorTo(target);
   target.Resolve();
 }
@@ -252,6 +253,10 @@ void Renderer::TakeFrameTime(double milliseconds) {
     }
     return;
   }
+  // Frames drawn whole while the still layer waits for its pieces to rest, or is drawn anew, are
+  // not what the frames after them cost; a run of them that goes on is.
+  wholeInARow_ = shownDrawnWhole_ ? wholeInARow_ + 1 : 0;
+  if (wholeInARow_ > 0 && wholeInARow_ < WHOLE_FRAMES_JUDGED_AFTER) return;
   sceneHeight_->Observe(milliseconds);
   if (sceneHeight_->Settled()) {
     const SceneHeight::Settings& settings = sceneHeight_->settings();

@@ -270,6 +270,10 @@ class Renderer {
   // Whether the presented target was drawn since the last frame time, at the chooser's height.
   bool drewAtChosenHeight_ = false;
   std::uint64_t framesTimed_ = 0;
+  // Whether the presented target's last scene was drawn whole (not from the still layer), and
+  // how many of its frames in a row were.
+  bool shownDrawnWhole_ = false;
+  int wholeInARow_ = 0;
   // The presented target's last view, and whether this draw's differs from it (the camera moves).
   std::optional<RenderView> lastView_;
   bool inMotion_ = false;

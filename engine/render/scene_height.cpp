@@ -49,17 +49,23 @@ int SceneHeight::Observe(double frameMs) {
   }
   if (height_ < settings_.ceiling) {
     const double grown = static_cast<double>(Raised()) / height_;
-    room_.push_back(frameMs * grown * grown <= settings_.roomShare * settings_.budgetMs);
-    while (room_.size() > static_cast<std::size_t>(roomWait_)) room_.pop_front();
-    const auto without = std::count(room_.begin(), room_.end(), false);
-    const auto allowed =
-        static_cast<std::ptrdiff_t>(settings_.roomOutliers) * roomWait_ / settings_.roomFrames;
-    if (room_.size() == static_cast<std::size_t>(roomWait_) && without <= allowed) {
+    const bool room = frameMs * grown * grown <= settings_.roomShare * settings_.budgetMs;
+    const std::ptrdiff_t tryWait = static_cast<std::ptrdiff_t>(settings_.tryAfterWaits) * roomWait_;
+    if (Holds(room_, room, roomWait_) || Holds(within_, frameMs <= settings_.budgetMs, tryWait)) {
       ChangeTo(Raised());
       sinceRaise_ = 0;
     }
   }
   return height_;
+}
+
+bool SceneHeight::Holds(std::deque<bool>& frames, bool holds, std::ptrdiff_t wait) const {
+  frames.push_back(holds);
+  while (static_cast<std::ptrdiff_t>(frames.size()) > wait) frames.pop_front();
+  const auto without = std::count(frames.begin(), frames.end(), false);
+  const std::ptrdiff_t allowed =
+      static_cast<std::ptrdiff_t>(settings_.roomOutliers) * wait / settings_.roomFrames;
+  return static_cast<std::ptrdiff_t>(frames.size()) == wait && without <= allowed;
 }
 
 double SceneHeight::RecentMs() const {
@@ -89,6 +95,7 @@ void SceneHeight::ChangeTo(int height) {
   height_ = height;
   over_ = 0;
   room_.clear();
+  within_.clear();
   recent_.clear();
   settle_ = settings_.settleFrames;
   sinceChange_ = 0;

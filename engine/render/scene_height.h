@@ -4,6 +4,7 @@
 // a floor. Knows nothing of GL; the renderer asks it for the height and tells it the frame times.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -34,6 +35,10 @@ class SceneHeight {
     // A raise must be expected to take no more than this share of the budget: the gap between
     // this and the budget keeps the height from going up and down again.
     double roomShare = 0.8;
+    // The expectation takes a frame's cost to follow its pixels, which a frame made mostly of
+    // triangles or full-size copies does not: after this many times the raise's wait of frames
+    // within the budget (the same share of slow ones allowed), a step up is tried all the same.
+    int tryAfterWaits = 4;
     // Frames at one height after a change before the height counts as settled.
     int settledFrames = 120;
   };
@@ -55,12 +60,17 @@ class SceneHeight {
   int Lowered(double frameMs) const;
   int Raised() const;
   void ChangeTo(int height);
+  // Takes in whether this frame holds to a condition; true once the last wait frames did, but
+  // for the share of slow ones allowed.
+  bool Holds(std::deque<bool>& frames, bool holds, std::ptrdiff_t wait) const;
 
   Settings settings_;
   int height_;
   std::deque<double> recent_;
-  // Of the frames judged at this height, whether each had room for the next step up.
+  // Of the frames judged at this height, whether each had room for the next step up, and
+  // whether each was within the budget.
   std::deque<bool> room_;
+  std::deque<bool> within_;
   int over_ = 0;
   int settle_ = 0;
   int roomWait_;

@@ -484,7 +484,8 @@ TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
 
 // Where the picture lets the scene's height adapt, the target shown in the window has its scene
 // drawn lower while its camera moves and after frames over their budget (not the first frames of
-// a run), the picture still whole and upright; a target drawn for anything else keeps its size.
+// a run, nor a short run of frames drawn whole), the picture still whole and upright; a target
+// drawn for anything else keeps its size.
 TEST_F(RendererTest, TheShownScenesHeightFallsWhileItsCameraMovesAndAfterSlowFrames) {
   const HalfRed scene = TopHalfRed();
   Renderer::PictureSettings picture;
@@ -512,11 +513,13 @@ TEST_F(RendererTest, TheShownScenesHeightFallsWhileItsCameraMovesAndAfterSlowFra
   EXPECT_EQ(frame(moved, 1.0), floor) << "the camera moved";
   EXPECT_EQ(frame(moved, 1.0), full) << "the camera stands again";
 
+  // Nothing here ever goes into the still layer: every frame is drawn whole, and such frames
+  // count only once they go on.
   int slow = 0;
-  for (; slow < 40 && frame(moved, 1000.0) == full; ++slow) {
+  for (; slow < 100 && frame(moved, 1000.0) == full; ++slow) {
   }
-  EXPECT_GT(slow, 10) << "the first frames of a run are not counted";
-  EXPECT_LT(slow, 40);
+  EXPECT_GT(slow, 40) << "the first frames of a run, and the first drawn whole, are not counted";
+  EXPECT_LT(slow, 100);
   EXPECT_EQ(frame(moved, 1000.0), floor);
   Image image = shown->ReadPixels();
   for (int x : {1, 16, 30}) {

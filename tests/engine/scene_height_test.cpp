@@ -37,8 +37,8 @@ SceneHeight::Settings Small(int floor, int ceiling) {
   return settings;
 }
 
-// Budget 16 ms; a raise from h to h' needs frames of at most 12.8 ms x (h / h')^2; the first two
-// frames after a change are not judged.
+// Budget 16 ms; a raise from h to h' needs 4 frames of at most 12.8 ms x (h / h')^2, or 16 within
+// the budget; the first two frames after a change are not judged.
 TEST(SceneHeightTest, FrameTimesStepTheHeightDownFastAndUpSlowlyWithinItsBounds) {
   const std::vector<Case> cases = {
       {"frames within the budget keep the ceiling", {{15.9, 50, 960}}},
@@ -52,8 +52,10 @@ TEST(SceneHeightTest, FrameTimesStepTheHeightDownFastAndUpSlowlyWithinItsBounds)
        {{20, 3, 800}, {100, 2, 800}, {20, 2, 800}, {20, 1, 640}}},
       {"room for the next step raises it one step at a time",
        {{20, 3, 800}, {8, 2, 800}, {8, 3, 800}, {8, 1, 880}, {8, 6, 960}, {8, 20, 960}}},
-      {"frames between the raise's room and the budget hold the height",
-       {{20, 3, 800}, {12, 100, 800}}},
+      {"frames within the budget but without room hold the height a while, then try a step",
+       {{20, 3, 800}, {12, 17, 800}, {12, 1, 880}}},
+      {"a tried step taken back is tried again after twice the wait",
+       {{20, 3, 800}, {12, 18, 880}, {17, 5, 800}, {12, 33, 800}, {12, 1, 880}}},
       {"one frame without room among the rest does not hold a raise back",
        {{20, 3, 800}, {8, 2, 800}, {14, 1, 800}, {8, 2, 800}, {8, 1, 880}}},
       {"a raise taken back makes the next one wait twice as long",
