@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -194,9 +195,6 @@ int Renderer::SceneHeightFor(const RenderTarget& target) {
   if (picture_.sceneHeight <= 0) return height;
   const int most = std::min(height, picture_.sceneHeight);
   if (picture_.sceneFloor <= 0 || &target != presented_) return most;
-  // A swinging camera redraws the whole picture every frame, still layer or not; nobody studies
-  // its outlines meanwhile. Its frames say nothing of a standing frame's cost either.
-  if (inMotion_) return std::min(most, picture_.sceneFloor);
   if (!sceneHeight_ || sceneHeightFor_ != height) {
     SceneHeight::Settings settings;
     settings.ceiling = most;
@@ -204,6 +202,12 @@ int Renderer::SceneHeightFor(const RenderTarget& target) {
     settings.step = std::max(1, most / SCENE_HEIGHT_STEPS);
     sceneHeight_ = std::make_unique<SceneHeight>(settings);
     sceneHeightFor_ = height;
+  }
+  // A swinging camera redraws the whole picture every frame, still layer or not; nobody studies
+  // its outlines meanwhile.
+  if (inMotion_) {
+    drawnInMotionAt_ = std::min(most, picture_.sceneFloor);
+    return drawnInMotionAt_;
   }
   drewAtChosenHeight_ = true;
   return sceneHeight_->Height();
@@ -241,7 +245,19 @@ void Renderer::MakeScaledCopy() {
 }
 
 void Renderer::TakeFrameTime(double milliseconds) {
-  if (!sceneHeight_ || !drewAtChosenHeight_) return;
+  if (!sceneHeight_) return;
+  if (const int inMotionAt = std::exchange(drawnInMotionAt_, 0); inMotionAt > 0) {
+    // A frame of the moving camera is drawn lighter than a standing one: within the budget it
+    // says nothing of the standing frames, over it they will be too, by their pixels at least.
+    // Taken in, the standing frames after the swing start at a height that fits.
+    const double scale = static_cast<double>(sceneHeight_->Height()) / inMotionAt;
+    if (framesTimed_ >= COPY_MADE_AFTER_FRAMES &&
+        milliseconds > sceneHeight_->settings().budgetMs) {
+      Observe(milliseconds * scale * scale);
+    }
+    return;
+  }
+  if (!drewAtChosenHeight_) return;
   drewAtChosenHeight_ = false;
   // The first frames of a run make the driver's code and upload the pictures: they say nothing of
   // what a frame costs. The scaled copy's code is made at their end: the first lowered frame
@@ -257,6 +273,10 @@ void Renderer::TakeFrameTime(double milliseconds) {
   // not what the frames after them cost; a run of them that goes on is.
   wholeInARow_ = shownDrawnWhole_ ? wholeInARow_ + 1 : 0;
   if (wholeInARow_ > 0 && wholeInARow_ < WHOLE_FRAMES_JUDGED_AFTER) return;
+  Observe(milliseconds);
+}
+
+void Renderer::Observe(double milliseconds) {
   sceneHeight_->Observe(milliseconds);
   if (sceneHeight_->Settled()) {
     const SceneHeight::Settings& settings = sceneHeight_->settings();

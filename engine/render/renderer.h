@@ -183,6 +183,8 @@ class Renderer {
   // Has a CPU rasterizer make the code of a filtered, scaled copy between single-sampled targets
   // (tens of milliseconds at its first use) by making one of a few pixels.
   static void MakeScaledCopy();
+  // Gives the height's chooser a frame time at its height, and logs a settled height.
+  void Observe(double milliseconds);
   // How many pixels the mesh's bounding sphere spans on screen (the largest float behind the eye).
   static float PixelsAcross(const Mesh& mesh, const Matrix4x4& model,
                             const Matrix4x4& viewProjection, float pixelsPerUnit);
@@ -267,8 +269,10 @@ class Renderer {
   const RenderTarget* presented_ = nullptr;
   std::unique_ptr<SceneHeight> sceneHeight_;
   int sceneHeightFor_ = 0;
-  // Whether the presented target was drawn since the last frame time, at the chooser's height.
+  // Whether the presented target was drawn since the last frame time, at the chooser's height;
+  // the height it was drawn at while its camera moved (0 when it did not).
   bool drewAtChosenHeight_ = false;
+  int drawnInMotionAt_ = 0;
   std::uint64_t framesTimed_ = 0;
   // Whether the presented target's last scene was drawn whole (not from the still layer), and
   // how many of its frames in a row were.

@@ -528,6 +528,11 @@ TEST_F(RendererTest, TheShownScenesHeightFallsWhileItsCameraMovesAndAfterSlowFra
   }
   renderer_->Draw(*other, moved, scene.environment, scene.items);
   EXPECT_EQ(renderer_->LastFrame().sceneSize, full) << "a target not shown in the window";
+  // Slow frames of a moving camera leave the standing frames after them lower.
+  renderer_->SetPicture({});
+  renderer_->SetPicture(picture);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(i % 2 ? moved : scene.view, 1000.0), floor);
+  EXPECT_EQ(frame(moved, 1.0), floor) << "the standing frame after a slow swing";
   renderer_->SetPicture({});
   EXPECT_EQ(frame(moved, 1000.0), full) << "the full picture";
 }
