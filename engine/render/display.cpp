@@ -30,6 +30,7 @@ std::unique_ptr<Display> Display::Open(std::unique_ptr<Window> window,
 
 void Display::PrepareRest() {
   renderer_->PrepareRest();
+  ui_->PrepareRest();
   glReleaseShaderCompiler();
 }
 

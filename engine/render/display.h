@@ -27,8 +27,8 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Builds what the first frame did without (the renderer's PrepareRest), then lets the GLSL
-  // compiler go again. Called once that frame is up.
+  // Builds the programs the first frame did without (the renderers' PrepareRest), then lets the
+  // GLSL compiler go again. Called once that frame is up.
   void PrepareRest();
 
   Window& window() { return *window_; }
