@@ -122,8 +122,12 @@ bool SoundManager::Init() {
   std::string_view name = driver ? driver : "";
   // The disk driver writes what it mixes to a file someone may listen to; the dummy one drops it.
   s.heard = name != "dummy";
-  if (name == "dummy" || name == "disk") {
+  if (name == "dummy") {
     Log::Warning("Sound driver \"{}\" has no sound device: the game is silent", name);
+  } else if (name == "disk") {
+    // SDL's own default name when none is set; the mix lands there in the working folder.
+    const char* file = SDL_getenv("SDL_DISKAUDIOFILE");
+    Log::Info("Sound driver \"disk\" writes the mix to {}", file && *file ? file : "sdlaudio.raw");
   } else {
     Log::Info("Sound device open (driver \"{}\")", name);
   }
