@@ -140,7 +140,9 @@ bool SoundManager::Init() {
   static bool exitHook = (std::atexit([] { SoundManager::Shutdown(); }), true);
   (void)exitHook;
   if (name == "disk") {
-    Log::Warning("Sound driver \"{}\" has no sound device: the game is silent", name);
+    // SDL's own default name when none is set; the mix lands there in the working folder.
+    const char* file = SDL_getenv("SDL_DISKAUDIOFILE");
+    Log::Info("Sound driver \"disk\" writes the mix to {}", file && *file ? file : "sdlaudio.raw");
   } else {
     Log::Info("Sound device open (driver \"{}\")", name);
   }

@@ -56,10 +56,10 @@ class SoundManagerTest : public ::testing::Test {
   std::filesystem::path folder;
 };
 
-TEST_F(SoundManagerTest, AFileDeviceWarnsAndTheMusicLoopsWithoutRestarting) {
+TEST_F(SoundManagerTest, AFileDeviceNamesItsFileAndTheMusicLoopsWithoutRestarting) {
   ASSERT_TRUE(SoundManager::Init());
-  EXPECT_TRUE(log.Contains("the game is silent"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("writes the mix to " + (folder / "mixed.raw").string()));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "the file is heard, the game not silent";
 
   AudioClipPtr tune = Tone("tune", 2);
   const int starts = SoundManager::MusicStarts();
