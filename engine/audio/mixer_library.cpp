@@ -1,6 +1,7 @@
 #include "engine/audio/mixer_library.h"
 
 #include <memory>
+#include <mutex>
 
 #include "engine/platform/shared_library.h"
 
@@ -12,6 +13,12 @@ struct Loaded {
   MixerLibrary table;
   bool ok = false;
 };
+
+// Never destroyed: clips in static caches are freed during exit, in no particular order.
+std::mutex& Guard() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
 
 std::string& NameToOpen() {
   static std::string name = "libSDL2_mixer-2.0.so.0";
@@ -50,7 +57,9 @@ Loaded* Load() {
   return loaded;
 }
 
+// Under the lock, so that a clip freed on another thread meets a finished table.
 Loaded& Once() {
+  std::lock_guard lock(Guard());
   if (!Current()) Current() = Load();
   return *Current();
 }
@@ -67,6 +76,7 @@ const std::string& MixerLibrary::Problem() {
 }
 
 void MixerLibrary::OpenInsteadForTests(std::string name) {
+  std::lock_guard lock(Guard());
   NameToOpen() = std::move(name);
   Current() = nullptr;
 }

@@ -12,7 +12,7 @@
 namespace engine {
 
 struct MixerLibrary {
-  // Opened once for the process, on the main thread; null when it cannot be (see Problem()).
+  // Opened once for the process; null when it cannot be (see Problem()).
   static const MixerLibrary* Get();
   // Why Get() gave null; empty while it has not.
   static const std::string& Problem();
