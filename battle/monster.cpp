@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -23,6 +24,12 @@
 #include "persistence/user_data.h"
 
 namespace {
+
+// Bitwise, so that -0 and +0 or NaNs count as different inputs.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 const char* KindName(MonsterType type) {
   return type == MonsterType::Melee ? "Melee" : "Ranged";
@@ -274,7 +281,18 @@ void Monster::FaceTarget() {
   engine::Vector3 to = t->transform().position();
   to.y = from.y;
   // Standing on the target leaves no direction to face.
-  if (glm::distance(from, to) > 1e-5f) node.LookAt(to);
+  if (glm::distance(from, to) <= 1e-5f) return;
+  // The turn reads only the node's world position, the target and the parent's world rotation;
+  // where those and the rotation it left are the bits of the last turn, it would write them again.
+  const engine::Transform* parent = node.parent();
+  const engine::Quaternion parentRotation =
+      parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
+  if (facing_.node == &node && SameBits(facing_.from, from) && SameBits(facing_.to, to) &&
+      SameBits(facing_.parentRotation, parentRotation) &&
+      SameBits(facing_.turned, node.localRotation()))
+    return;
+  node.LookAt(to);
+  facing_ = {&node, from, to, parentRotation, node.localRotation()};
 }
 
 engine::Task Monster::MoveToTarget() {

@@ -36,6 +36,8 @@ for exe in "$GAME" "$SAVE"; do
     exit 2
   fi
 done
+# The game runs from its data folder: a build folder named relative to here, or absolute, works.
+GAME="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/mf-headless-fight.XXXXXX")
 # KEEP=DIR keeps the last fight's dumps there (the outcome, to compare two builds).
@@ -83,7 +85,7 @@ run() {
   "$SAVE" --data-dir "$dir" import "$WORK/profile.json" >/dev/null
   local start end
   start=$(now_ns)
-  if ! (cd "$dir" && SDL_AUDIODRIVER=dummy "$OLDPWD/$GAME" --headless --data-dir "$dir" \
+  if ! (cd "$dir" && SDL_AUDIODRIVER=dummy "$GAME" --headless --data-dir "$dir" \
     --seed "$SEED" --ads none --time-server http://127.0.0.1:9/ --script "$WORK/$kind.txt" \
     >"$dir/out.txt" 2>&1); then
     echo "headless_fight: the $kind run failed; its output:" >&2

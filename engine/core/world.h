@@ -91,6 +91,10 @@ class World {
     return &static_cast<SystemHolder<T>&>(*systems_[index]).value;
   }
 
+  // Whether the searches below would find c: it lives, and its object is active in the hierarchy
+  // and not being destroyed.
+  static bool Findable(const Component& c);
+
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
   template <typename T>
@@ -170,8 +174,6 @@ class World {
     std::array<std::pair<const std::type_info*, bool>, 32> seen_{};
     std::size_t count_ = 0;
   };
-
-  static bool Findable(const Component& c);
 
   struct SystemSlot {
     virtual ~SystemSlot() = default;
