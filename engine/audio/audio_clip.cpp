@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/audio/mixer_library.h"
 #include "engine/audio/ogg_pcm.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/platform/background.h"
@@ -68,7 +69,8 @@ Mix_Chunk* Fitted(Mix_Chunk* chunk) {
 }
 
 Mix_Chunk* FromMemory(std::span<const std::uint8_t> image) {
-  return Mix_LoadWAV_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1);
+  return MixerLibrary::Get()->loadWavRw(
+      SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1);
 }
 
 }  // namespace
@@ -76,11 +78,11 @@ Mix_Chunk* FromMemory(std::span<const std::uint8_t> image) {
 Mix_Chunk* AudioClip::Decode(std::string& error) const {
   Mix_Chunk* chunk = nullptr;
   if (!path_.empty()) {
-    chunk = Mix_LoadWAV(path_.string().c_str());
+    chunk = MixerLibrary::Get()->loadWavRw(SDL_RWFromFile(path_.string().c_str(), "rb"), 1);
   } else if (!bytes_.empty()) {
     chunk = FromMemory(bytes_);
   }
-  if (!chunk) error = Mix_GetError();
+  if (!chunk) error = SDL_GetError();
   return Fitted(chunk);
 }
 
@@ -89,17 +91,18 @@ Mix_Chunk* AudioClip::ChunkOf(std::vector<std::uint8_t> file, const WavPcm& pcm,
   const std::span<const std::uint8_t> image = path_.empty() ? std::span(bytes_) : std::span(file);
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  MixerLibrary::Get()->querySpec(&frequency, &format, &channels);
   if (pcm.Is16BitPcm() && format == AUDIO_S16LSB && pcm.sampleRate == frequency &&
       pcm.channels == channels && pcm.dataSize > 0) {
     // The mixer plays these bytes as they are and never frees them: they stay with the clip.
     Uint8* samples = const_cast<Uint8*>(image.data()) + pcm.dataOffset;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(pcm.dataSize));
+    Mix_Chunk* chunk =
+        MixerLibrary::Get()->quickLoadRaw(samples, static_cast<Uint32>(pcm.dataSize));
     if (chunk && !path_.empty()) samples_ = std::move(file);
     if (chunk) return chunk;
   }
   Mix_Chunk* chunk = image.empty() ? nullptr : FromMemory(image);
-  if (!chunk) error = image.empty() ? "the file cannot be read" : Mix_GetError();
+  if (!chunk) error = image.empty() ? "the file cannot be read" : SDL_GetError();
   return Fitted(chunk);
 }
 
@@ -121,14 +124,14 @@ Mix_Chunk* AudioClip::Chunk() const {
     Collect(ChunkOf(std::move(read.file), read.pcm, error), error);
     return chunk_;
   }
-  if (chunk_ || failed_ || !SoundManager::IsOpen()) return chunk_;
+  if (chunk_ || failed_ || !SoundManager::IsHeard()) return chunk_;
   std::string error;
   Collect(Decode(error), error);
   return chunk_;
 }
 
 void AudioClip::DecodeAhead() const {
-  if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsOpen()) return;
+  if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsHeard()) return;
   // Listed at once, so that closing the mixer waits for the worker before it frees anything.
   Decoded().insert(this);
   // Plain file reading and parsing, no SDL: see the header.
@@ -151,7 +154,9 @@ void AudioClip::Release() const {
   // another format.
   if (decoding_.valid()) decoding_.get();
   Decoded().erase(this);
-  if (chunk_) Mix_FreeChunk(chunk_);
+  if (chunk_) {
+    if (const MixerLibrary* mix = MixerLibrary::Get()) mix->freeChunk(chunk_);
+  }
   chunk_ = nullptr;
   samples_ = {};
 }

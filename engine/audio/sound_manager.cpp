@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/audio/alsa_quiet.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -38,6 +39,8 @@ struct ChannelUse {
 struct State {
   bool triedInit = false;
   bool open = false;
+  // The mixer, while a device someone hears is open; null otherwise.
+  const MixerLibrary* mix = nullptr;
   // Open on a driver whose output reaches someone: SDL's dummy driver plays into nothing.
   bool heard = false;
   bool ownsAudioSubsystem = false;
@@ -73,9 +76,9 @@ void StartMusicChannel() {
   if (!s.heard || !s.music) return;
   Mix_Chunk* chunk = s.music->Chunk();
   if (!chunk) return;
-  Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
-  if (Mix_PlayChannel(MUSIC_CHANNEL, chunk, -1) < 0) {
-    Log::Warning("Music {} cannot play: {}", s.music->name(), Mix_GetError());
+  s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+  if (s.mix->playChannel(MUSIC_CHANNEL, chunk, -1) < 0) {
+    Log::Warning("Music {} cannot play: {}", s.music->name(), SDL_GetError());
   }
 }
 
@@ -83,15 +86,16 @@ void StartMusicChannel() {
 // within the first millisecond after SDL started would not hold.
 void PauseAll() {
   while (SDL_GetTicks() == 0) SDL_Delay(1);
-  Mix_Pause(-1);
+  S().mix->pause(-1);
 }
 
 int FreeEffectChannel() {
+  const State& s = S();
   for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
-    if (!Mix_Playing(c)) return c;
+    if (!s.mix->playing(c)) return c;
   }
   // All busy: the oldest sound makes way, as a crowded battle would never miss the newest hit.
-  return Mix_GroupOldest(EFFECT_GROUP);
+  return s.mix->groupOldest(EFFECT_GROUP);
 }
 
 }  // namespace
@@ -108,30 +112,45 @@ bool SoundManager::Init() {
     }
     s.ownsAudioSubsystem = true;
   }
-  if (Mix_OpenAudio(OUTPUT_FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_BUFFER_SAMPLES) != 0) {
-    Log::Warning("No sound device ({}): the game is silent", Mix_GetError());
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const std::string_view name = driver ? driver : "";
+  // The dummy driver drops what it is given: nothing is mixed for it, so the mixer is not even
+  // loaded. The disk driver writes what it mixes to a file someone may listen to.
+  if (name == "dummy") {
+    Log::Warning("Sound driver \"dummy\" has no sound device: the game is silent");
+    s.open = true;
+    return true;
+  }
+  s.mix = MixerLibrary::Get();
+  if (!s.mix) {
+    Log::Error("No sound mixer ({}): the game is silent", MixerLibrary::Problem());
+  } else if (s.mix->openAudio(OUTPUT_FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS,
+                              OUTPUT_BUFFER_SAMPLES) != 0) {
+    Log::Warning("No sound device ({}): the game is silent", SDL_GetError());
+    s.mix = nullptr;
+  }
+  if (!s.mix) {
     if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.ownsAudioSubsystem = false;
     return false;
   }
   s.open = true;
+  s.heard = true;
   // The mixer closes before the static clip caches go away at exit, whatever the host does.
   static bool exitHook = (std::atexit([] { SoundManager::Shutdown(); }), true);
   (void)exitHook;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  std::string_view name = driver ? driver : "";
-  // The disk driver writes what it mixes to a file someone may listen to; the dummy one drops it.
-  s.heard = name != "dummy";
-  if (name == "dummy" || name == "disk") {
-    Log::Warning("Sound driver \"{}\" has no sound device: the game is silent", name);
+  if (name == "disk") {
+    // SDL's own default name when none is set; the mix lands there in the working folder.
+    const char* file = SDL_getenv("SDL_DISKAUDIOFILE");
+    Log::Info("Sound driver \"disk\" writes the mix to {}", file && *file ? file : "sdlaudio.raw");
   } else {
     Log::Info("Sound device open (driver \"{}\")", name);
   }
-  Mix_AllocateChannels(CHANNELS);
-  Mix_ReserveChannels(MUSIC_CHANNEL + 1);
-  Mix_GroupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
+  s.mix->allocateChannels(CHANNELS);
+  s.mix->reserveChannels(MUSIC_CHANNEL + 1);
+  s.mix->groupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
   StartMusicChannel();  // music asked for before the device opened
-  Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
+  s.mix->masterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
   if (s.paused) PauseAll();
   return true;
 }
@@ -139,7 +158,7 @@ bool SoundManager::Init() {
 void SoundManager::SetMuted(bool muted) {
   State& s = S();
   s.muted = muted;
-  if (s.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (s.mix) s.mix->masterVolume(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 bool SoundManager::IsMuted() {
@@ -150,8 +169,8 @@ void SoundManager::SetPaused(bool paused) {
   State& s = S();
   if (s.paused == paused) return;
   s.paused = paused;
-  if (!s.open) return;
-  paused ? PauseAll() : Mix_Resume(-1);
+  if (!s.mix) return;
+  paused ? PauseAll() : s.mix->resume(-1);
 }
 
 bool SoundManager::IsPaused() {
@@ -160,12 +179,13 @@ bool SoundManager::IsPaused() {
 
 void SoundManager::Shutdown() {
   State& s = S();
-  if (s.open) {
-    Mix_HaltChannel(-1);
+  if (s.mix) {
+    s.mix->haltChannel(-1);
     ReleaseAllDecodedClips();
-    Mix_CloseAudio();
-    if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.mix->closeAudio();
   }
+  if (s.ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.mix = nullptr;
   s.open = false;
   s.heard = false;
   s.ownsAudioSubsystem = false;
@@ -189,10 +209,10 @@ void SoundManager::PlayMusic(const AudioClipPtr& clip, float volume) {
   }
   s.musicVolume = Clamp01(volume);
   if (s.music == clip && !s.restartSameMusic) {
-    if (s.open) Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+    if (s.mix) s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
     return;
   }
-  if (s.open) Mix_HaltChannel(MUSIC_CHANNEL);
+  if (s.mix) s.mix->haltChannel(MUSIC_CHANNEL);
   s.music = clip;
   ++s.musicStarts;
   StartMusicChannel();
@@ -200,7 +220,7 @@ void SoundManager::PlayMusic(const AudioClipPtr& clip, float volume) {
 
 void SoundManager::StopMusic() {
   State& s = S();
-  if (s.open) Mix_HaltChannel(MUSIC_CHANNEL);
+  if (s.mix) s.mix->haltChannel(MUSIC_CHANNEL);
   s.music.reset();
 }
 
@@ -238,17 +258,17 @@ void SoundManager::PlayOn(const AudioClipPtr& clip, float volume, bool ui) {
   const int channel = FreeEffectChannel();
   if (channel <= MUSIC_CHANNEL || channel >= CHANNELS) return;
   s.channels[channel] = {Clamp01(volume), ui};
-  Mix_Volume(channel, MixVolume(s.channels[channel].volume * (ui ? s.uiFactor : s.soundFactor)));
-  Mix_PlayChannel(channel, chunk, 0);
+  s.mix->volume(channel, MixVolume(s.channels[channel].volume * (ui ? s.uiFactor : s.soundFactor)));
+  s.mix->playChannel(channel, chunk, 0);
 }
 
 void SoundManager::ApplyVolumes() {
   State& s = S();
-  if (!s.open) return;
-  Mix_Volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+  if (!s.mix) return;
+  s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
   for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
     const ChannelUse& use = s.channels[c];
-    Mix_Volume(c, MixVolume(use.volume * (use.ui ? s.uiFactor : s.soundFactor)));
+    s.mix->volume(c, MixVolume(use.volume * (use.ui ? s.uiFactor : s.soundFactor)));
   }
 }
 
@@ -280,7 +300,8 @@ float SoundManager::UiVolume() {
 }
 
 int SoundManager::MusicChannelVolume() {
-  return S().open ? Mix_Volume(MUSIC_CHANNEL, -1) : 0;
+  const State& s = S();
+  return s.mix ? s.mix->volume(MUSIC_CHANNEL, -1) : 0;
 }
 
 }  // namespace engine

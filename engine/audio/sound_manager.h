@@ -1,7 +1,9 @@
 // The game's sound output over SDL_mixer: one music track that loops and outlives scene changes,
 // one-shot sounds, and three volume factors (music, sounds, interface sounds). Without a sound
 // device the game is silent: Init logs a warning and every call still keeps its state. So it is on
-// SDL's dummy driver (a headless run's), where nothing is decoded for ears that are not there.
+// SDL's dummy driver (a headless run's), where nothing is decoded for ears that are not there and
+// SDL2_mixer is not even loaded (engine/audio/mixer_library.h); and so it is, logged as an error,
+// when that library cannot be opened.
 #pragma once
 
 #include <string>
@@ -17,10 +19,11 @@ class SoundManager {
   // Opens the device once; later calls do nothing. False when the game will be silent.
   static bool Init();
   static void Shutdown();
-  // True once a real (or dummy) device is open and the mixer runs.
+  // True once a device is open, SDL's dummy one included (which gets no mixer).
   static bool IsOpen();
-  // True when what the mixer plays reaches an output (not SDL's dummy driver). While nobody hears
-  // it, music and sounds keep every state and volume but are neither decoded nor mixed.
+  // True when the mixer runs and what it plays reaches an output (not SDL's dummy driver). While
+  // nobody hears it, music and sounds keep every state and volume but are neither decoded nor
+  // mixed.
   static bool IsHeard();
 
   // Loops the clip. The clip that is already the music goes on from where it is, unless

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "engine/image/image_library.h"
 #include "engine/platform/file_writer.h"
 #include "engine/platform/log.h"
 
@@ -51,6 +52,11 @@ SDL_Surface* WrapImage(const Image& image) {
 // The PNG bytes of the surface; empty (logged) when it cannot be encoded.
 std::vector<std::byte> EncodeSurface(SDL_Surface* surface) {
   std::vector<std::byte> bytes;
+  const ImageLibrary* images = ImageLibrary::Get();
+  if (!images) {
+    Log::Error("png: cannot encode the picture: {}", ImageLibrary::Problem());
+    return bytes;
+  }
   SDL_RWops* stream = SDL_AllocRW();
   if (!stream) {
     Log::Error("png: cannot prepare the encoding: {}", SDL_GetError());
@@ -63,8 +69,8 @@ std::vector<std::byte> EncodeSurface(SDL_Surface* surface) {
   stream->size = UnknownSize;
   stream->read = ReadNothing;
   stream->close = CloseStream;
-  if (IMG_SavePNG_RW(surface, stream, 1) != 0) {
-    Log::Error("png: cannot encode the picture: {}", IMG_GetError());
+  if (images->savePngRw(surface, stream, 1) != 0) {
+    Log::Error("png: cannot encode the picture: {}", SDL_GetError());
     bytes.clear();
   }
   return bytes;
@@ -109,9 +115,14 @@ std::vector<std::byte> SdlPng::Encode(const Image& image) {
 }
 
 std::optional<Image> SdlPng::Read(const std::filesystem::path& file) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  const ImageLibrary* images = ImageLibrary::Get();
+  if (!images) {
+    Log::Error("png: cannot read {}: {}", file.string(), ImageLibrary::Problem());
+    return std::nullopt;
+  }
+  SDL_Surface* loaded = images->load(file.string().c_str());
   if (!loaded) {
-    Log::Warning("png: cannot read {}: {}", file.string(), IMG_GetError());
+    Log::Warning("png: cannot read {}: {}", file.string(), SDL_GetError());
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,10 +1,10 @@
 #include "engine/platform/window_icon.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <system_error>
 
+#include "engine/image/image_library.h"
 #include "engine/platform/log.h"
 
 // MF_BUILT_ICON_DIR: where mergeforge_icon draws the icons in the build folder
@@ -34,10 +34,11 @@ std::filesystem::path WindowIcon::Find(const std::string& appId) {
 }
 
 bool WindowIcon::Apply(SDL_Window* window, const std::filesystem::path& file) {
-  SDL_Surface* icon = IMG_Load(file.c_str());
+  const ImageLibrary* images = ImageLibrary::Get();
+  SDL_Surface* icon = images ? images->load(file.c_str()) : nullptr;
   if (!icon) {
     Log::Warning("window: no icon from {} ({}); the window keeps the system's", file.string(),
-                 IMG_GetError());
+                 images ? SDL_GetError() : ImageLibrary::Problem().c_str());
     return false;
   }
   SDL_SetWindowIcon(window, icon);

@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/platform/log.h"
+#include "engine/ui/ttf_library.h"
 
 namespace engine {
 namespace {
@@ -31,8 +32,14 @@ bool EnsureTtf() {
   FontCache& cache = Cache();
   if (cache.initialised) return true;
   if (cache.initFailed) return false;
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    Log::Error("text cannot be drawn: SDL_ttf did not start: {}", TTF_GetError());
+  const TtfLibrary* ttf = TtfLibrary::Get();
+  if (!ttf) {
+    Log::Error("text cannot be drawn: {}", TtfLibrary::Problem());
+    cache.initFailed = true;
+    return false;
+  }
+  if (ttf->wasInit() == 0 && ttf->init() != 0) {
+    Log::Error("text cannot be drawn: SDL_ttf did not start: {}", SDL_GetError());
     cache.initFailed = true;
     return false;
   }
@@ -88,19 +95,20 @@ Font* Font::Get(bool bold, int pixelSize) {
   const auto key = std::make_pair(bold, pixelSize);
   if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second.get();
   if (cache.missingReported[bold] || !EnsureTtf()) return nullptr;
+  const TtfLibrary& ttf = *TtfLibrary::Get();
   const std::string file = std::string(FONT_FOLDER) + (bold ? BOLD_FILE : REGULAR_FILE);
-  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-  TTF_Font* outlined = font ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
+  TTF_Font* font = ttf.openFont(file.c_str(), pixelSize);
+  TTF_Font* outlined = font ? ttf.openFont(file.c_str(), pixelSize) : nullptr;
   if (!font || !outlined) {
     Log::Error("font {} cannot be opened ({}); texts are not drawn (install fonts-dejavu-core)",
-               file, TTF_GetError());
-    if (font) TTF_CloseFont(font);
+               file, SDL_GetError());
+    if (font) ttf.closeFont(font);
     cache.missingReported[bold] = true;
     return nullptr;
   }
   // The hinting meant for screens keeps small numbers crisp.
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  TTF_SetFontHinting(outlined, TTF_HINTING_LIGHT);
+  ttf.setFontHinting(font, TTF_HINTING_LIGHT);
+  ttf.setFontHinting(outlined, TTF_HINTING_LIGHT);
   auto [it, inserted] =
       cache.fonts.emplace(key, std::unique_ptr<Font>(new Font(font, outlined, pixelSize)));
   return it->second.get();
@@ -108,48 +116,51 @@ Font* Font::Get(bool bold, int pixelSize) {
 
 Font::~Font() {
   // Fonts live until the process ends; by then SDL_ttf may already be shut down.
-  if (TTF_WasInit()) {
-    TTF_CloseFont(font_);
-    TTF_CloseFont(outlined_);
+  const TtfLibrary& ttf = *TtfLibrary::Get();
+  if (ttf.wasInit()) {
+    ttf.closeFont(font_);
+    ttf.closeFont(outlined_);
   }
 }
 
 int Font::Ascent() const {
-  return TTF_FontAscent(font_);
+  return TtfLibrary::Get()->fontAscent(font_);
 }
 
 int Font::Descent() const {
-  return TTF_FontDescent(font_);
+  return TtfLibrary::Get()->fontDescent(font_);
 }
 
 int Font::LineSkip() const {
-  return TTF_FontLineSkip(font_);
+  return TtfLibrary::Get()->fontLineSkip(font_);
 }
 
 Font::GlyphMetrics Font::Metrics(char32_t codepoint) const {
+  const TtfLibrary& ttf = *TtfLibrary::Get();
   GlyphMetrics m;
-  m.present = TTF_GlyphIsProvided32(font_, codepoint) != 0;
+  m.present = ttf.glyphIsProvided32(font_, codepoint) != 0;
   if (!m.present) return m;
-  TTF_GlyphMetrics32(font_, codepoint, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance);
+  ttf.glyphMetrics32(font_, codepoint, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance);
   return m;
 }
 
 int Font::Kerning(char32_t previous, char32_t next) const {
-  return TTF_GetFontKerningSizeGlyphs32(font_, previous, next);
+  return TtfLibrary::Get()->kerningSizeGlyphs32(font_, previous, next);
 }
 
 Font::GlyphBitmap Font::Rasterize(char32_t codepoint, int outline) const {
+  const TtfLibrary& ttf = *TtfLibrary::Get();
   outline = std::max(0, outline);
   TTF_Font* face = font_;
   if (outline > 0) {
-    if (TTF_GetFontOutline(outlined_) != outline) TTF_SetFontOutline(outlined_, outline);
+    if (ttf.getFontOutline(outlined_) != outline) ttf.setFontOutline(outlined_, outline);
     face = outlined_;
   }
-  SDL_Surface* surface = TTF_RenderGlyph32_Blended(face, codepoint, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = ttf.renderGlyph32Blended(face, codepoint, SDL_Color{255, 255, 255, 255});
   if (!surface) return {};
   // The surface's top row is the ascent line and its first column the pen; an outline grows the
   // picture by its width on every side.
-  GlyphBitmap bitmap = Crop(surface, -outline, TTF_FontAscent(font_) + outline);
+  GlyphBitmap bitmap = Crop(surface, -outline, ttf.fontAscent(font_) + outline);
   SDL_FreeSurface(surface);
   return bitmap;
 }

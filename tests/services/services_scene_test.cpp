@@ -22,8 +22,9 @@ class ServicesSceneTest : public ServicesTest {
     canvas->AddComponent<engine::RectTransform>()->Stretch();
   }
   void TearDown() override {
-    ServicesTest::TearDown();
     engine::SoundManager::Shutdown();
+    unsetenv("SDL_DISKAUDIOFILE");
+    ServicesTest::TearDown();
   }
 
   ServicesScene::Objects Build(ServicesOptions options) {
@@ -78,6 +79,9 @@ TEST_F(ServicesSceneTest, NoAdsAndUnknownValuesFallBack) {
 }
 
 TEST_F(ServicesSceneTest, AudioStartsTheMusicOnceWithTheStoredSwitches) {
+  // A device someone could hear, so that clips are decoded: the dummy one gets no mixer.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (dir_ / "mixed.raw").c_str(), 1);
   SettingData::MusicEnable(false);
   SettingData::SoundEnable(true);
   auto objects = Build({});

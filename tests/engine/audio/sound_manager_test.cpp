@@ -56,10 +56,10 @@ class SoundManagerTest : public ::testing::Test {
   std::filesystem::path folder;
 };
 
-TEST_F(SoundManagerTest, AFileDeviceWarnsAndTheMusicLoopsWithoutRestarting) {
+TEST_F(SoundManagerTest, AFileDeviceNamesItsFileAndTheMusicLoopsWithoutRestarting) {
   ASSERT_TRUE(SoundManager::Init());
-  EXPECT_TRUE(log.Contains("the game is silent"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("writes the mix to " + (folder / "mixed.raw").string()));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "the file is heard, the game not silent";
 
   AudioClipPtr tune = Tone("tune", 2);
   const int starts = SoundManager::MusicStarts();
@@ -164,7 +164,11 @@ TEST_F(SoundManagerTest, OnlySoundsSomeoneCanHearAreDecoded) {
     EXPECT_EQ(AudioClip::DecodedCount() - decoded, c.heard ? 1u : 0u);
     EXPECT_EQ(Mix_Playing(-1), c.heard ? 3 : 0) << "the music and two sounds";
     EXPECT_EQ(SoundManager::CurrentMusic(), present);
-    EXPECT_EQ(Mix_MasterVolume(-1), c.muted ? 0 : MIX_MAX_VOLUME);
+    // Nobody hears the dummy driver: no mixer runs for it at all.
+    EXPECT_EQ(SoundManager::IsMuted(), c.muted);
+    if (c.heard) {
+      EXPECT_EQ(Mix_MasterVolume(-1), c.muted ? 0 : MIX_MAX_VOLUME);
+    }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     SoundManager::StopMusic();
   }

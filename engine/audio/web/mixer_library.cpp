@@ -1,0 +1,36 @@
+#include "engine/audio/mixer_library.h"
+
+namespace engine {
+
+// The browser's SDL2_mixer is linked into the page: every function is there from the start.
+const MixerLibrary* MixerLibrary::Get() {
+  static const MixerLibrary table{
+      .openAudio = &Mix_OpenAudio,
+      .closeAudio = &Mix_CloseAudio,
+      .querySpec = &Mix_QuerySpec,
+      .allocateChannels = &Mix_AllocateChannels,
+      .reserveChannels = &Mix_ReserveChannels,
+      .groupChannels = &Mix_GroupChannels,
+      .groupOldest = &Mix_GroupOldest,
+      .volume = &Mix_Volume,
+      .masterVolume = &Mix_MasterVolume,
+      .playChannel = &Mix_PlayChannel,
+      .playing = &Mix_Playing,
+      .pause = &Mix_Pause,
+      .resume = &Mix_Resume,
+      .haltChannel = &Mix_HaltChannel,
+      .loadWavRw = &Mix_LoadWAV_RW,
+      .quickLoadRaw = &Mix_QuickLoad_RAW,
+      .freeChunk = &Mix_FreeChunk,
+  };
+  return &table;
+}
+
+const std::string& MixerLibrary::Problem() {
+  static const std::string none;
+  return none;
+}
+
+void MixerLibrary::OpenInsteadForTests(std::string) {}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// A system library opened by the game at run time, the first time it needs it, rather than by the
+// loader at launch: a run that never needs it (a headless one) never maps it, nor the libraries it
+// depends on. Never closed: what it started (threads, callbacks) may outlive any caller.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class SharedLibrary {
+ public:
+  // `name` is a soname, found the way the loader finds any, or a path.
+  explicit SharedLibrary(std::string name);
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  bool IsOpen() const { return handle_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  // Why the library cannot be used: it did not open, or the first symbol it lacks. Empty while it
+  // can.
+  const std::string& Problem() const { return problem_; }
+
+  // Resolves `symbol` into `out`; false (with Problem() said) when the library lacks it.
+  template <typename F>
+  bool Bind(const char* symbol, F& out) {
+    out = reinterpret_cast<F>(Find(symbol));
+    return out != nullptr;
+  }
+
+ private:
+  void* Find(const char* symbol);
+
+  std::string name_;
+  void* handle_ = nullptr;
+  std::string problem_;
+};
+
+}  // namespace engine
