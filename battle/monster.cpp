@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -24,12 +23,6 @@
 #include "persistence/user_data.h"
 
 namespace {
-
-// Bitwise, so that -0 and +0 or NaNs count as different inputs.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 const char* KindName(MonsterType type) {
   return type == MonsterType::Melee ? "Melee" : "Ranged";
@@ -287,9 +280,10 @@ void Monster::FaceTarget() {
   const engine::Transform* parent = node.parent();
   const engine::Quaternion parentRotation =
       parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
-  if (facing_.node == &node && SameBits(facing_.from, from) && SameBits(facing_.to, to) &&
-      SameBits(facing_.parentRotation, parentRotation) &&
-      SameBits(facing_.turned, node.localRotation()))
+  if (facing_.node == &node && engine::SameBits(facing_.from, from) &&
+      engine::SameBits(facing_.to, to) &&
+      engine::SameBits(facing_.parentRotation, parentRotation) &&
+      engine::SameBits(facing_.turned, node.localRotation()))
     return;
   node.LookAt(to);
   facing_ = {&node, from, to, parentRotation, node.localRotation()};
