@@ -306,6 +306,11 @@ bool GameHost::Frame() {
     LogStartup();
     if (options_.quitWhenInteractive) return false;
   }
+  // What the first frame did without is built once that frame is shown, not before it.
+  if (!restPrepared_) {
+    display_->PrepareRest();
+    restPrepared_ = true;
+  }
   // A browser paces the frames itself, and its page must never be held.
   if (!FramesDone() && !fixedClock && !engine::FrameLoop::TargetPaces()) {
     pacer_->Wait(engine::Time::targetFrameRate());

@@ -96,6 +96,7 @@ class GameHost {
   bool warnedNoCamera_ = false;
   bool paused_ = false;
   bool startupLogged_ = false;
+  bool restPrepared_ = false;
   // The letterboxed picture inside the drawable.
   engine::Vector2Int viewportOffset_{0, 0};
   engine::Vector2Int viewportSize_{0, 0};

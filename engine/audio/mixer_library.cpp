@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/platform/shared_library.h"
 
@@ -25,14 +26,20 @@ std::string& NameToOpen() {
   return name;
 }
 
-// Never freed, so that a table handed out stays valid after a test opens another library.
 Loaded*& Current() {
   static Loaded* loaded = nullptr;
   return loaded;
 }
 
+// Every table ever made, never freed, so that a table handed out stays valid after a test opens
+// another library (and stays reachable, so a leak check does not count it).
+std::vector<Loaded*>& Made() {
+  static auto* made = new std::vector<Loaded*>;
+  return *made;
+}
+
 Loaded* Load() {
-  auto* loaded = new Loaded;
+  auto* loaded = Made().emplace_back(new Loaded);
   loaded->library = std::make_unique<SharedLibrary>(NameToOpen());
   SharedLibrary& l = *loaded->library;
   MixerLibrary& t = loaded->table;

@@ -16,8 +16,8 @@ std::unique_ptr<Display> Display::Open(std::unique_ptr<Window> window,
   if (!display->renderer_) return nullptr;
   display->ui_ = UiRenderer::Create(error);
   if (!display->ui_) return nullptr;
-  // Every program is linked by now. The GLSL compiler keeps its library of built-in functions
-  // (several MB on Mesa) for the next compile; a later one builds it again.
+  // Every program of the first frame is linked by now. The GLSL compiler keeps its library of
+  // built-in functions (several MB on Mesa) for the next compile; a later one builds it again.
   glReleaseShaderCompiler();
   display->target_ = RenderTarget::Create(display->window_->DrawableSize(), picture.samples);
   if (!display->target_) {
@@ -26,6 +26,12 @@ std::unique_ptr<Display> Display::Open(std::unique_ptr<Window> window,
   }
   SceneRenderer::SetShared(display->renderer_.get());
   return display;
+}
+
+void Display::PrepareRest() {
+  renderer_->PrepareRest();
+  ui_->PrepareRest();
+  glReleaseShaderCompiler();
 }
 
 Display::~Display() {

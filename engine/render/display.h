@@ -27,6 +27,10 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
+  // Builds the programs the first frame did without (the renderers' PrepareRest), then lets the
+  // GLSL compiler go again. Called once that frame is up.
+  void PrepareRest();
+
   Window& window() { return *window_; }
   Renderer& renderer() { return *renderer_; }
   UiRenderer& ui() { return *ui_; }

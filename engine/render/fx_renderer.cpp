@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/platform/log.h"
 #include "engine/render/fx_shaders.h"
 #include "engine/render/renderer.h"
 
@@ -23,17 +24,24 @@ Vector3 GrowthOf(const FxOutlineItem& item) {
 
 }  // namespace
 
-std::unique_ptr<FxRenderer> FxRenderer::Create(std::string* error) {
-  auto quad = Shader::Create("fx quad", FxShaders::QuadVertex(), FxShaders::QuadFragment(), error);
-  if (!quad) return nullptr;
-  auto outline =
-      Shader::Create("fx outline", FxShaders::OutlineVertex(), FxShaders::OutlineFragment(), error);
-  if (!outline) return nullptr;
-  return std::unique_ptr<FxRenderer>(new FxRenderer(std::move(quad), std::move(outline)));
+std::unique_ptr<FxRenderer> FxRenderer::Create() {
+  return std::unique_ptr<FxRenderer>(new FxRenderer());
 }
 
-FxRenderer::FxRenderer(std::unique_ptr<Shader> quad, std::unique_ptr<Shader> outline)
-    : quad_(std::move(quad)), outline_(std::move(outline)) {
+bool FxRenderer::Prepare() {
+  if (prepared_) return quad_ && outline_;
+  prepared_ = true;
+  quad_ = Shader::Create("fx quad", FxShaders::QuadVertex(), FxShaders::QuadFragment());
+  if (quad_) {
+    outline_ =
+        Shader::Create("fx outline", FxShaders::OutlineVertex(), FxShaders::OutlineFragment());
+  }
+  if (quad_ && outline_) return true;
+  Log::Warning("Effects programs did not build; drawing without effects");
+  return false;
+}
+
+FxRenderer::FxRenderer() {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
@@ -56,7 +64,7 @@ FxRenderer::~FxRenderer() {
 }
 
 void FxRenderer::Draw(Renderer& renderer, const RenderView& view, const FxBatch& batch) {
-  if (batch.Empty()) return;
+  if (batch.Empty() || !Prepare()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   DrawOutlines(renderer, view, batch);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/render/fx_batch.h"
 #include "engine/render/gl.h"
@@ -17,23 +16,31 @@ class Renderer;
 
 class FxRenderer {
  public:
-  // Logs, fills error (when given) and returns nullptr when a program does not build.
-  static std::unique_ptr<FxRenderer> Create(std::string* error = nullptr);
+  // Its programs are built by Prepare or, failing that, by the first draw with effects: the first
+  // frame of a game shows none, and its start need not wait for them.
+  static std::unique_ptr<FxRenderer> Create();
   ~FxRenderer();
   FxRenderer(const FxRenderer&) = delete;
   FxRenderer& operator=(const FxRenderer&) = delete;
+
+  // Builds the programs once; false when one does not build (logged once), and the effects are
+  // then left out of every frame.
+  bool Prepare();
+  // Whether Prepare was tried and a program did not build.
+  bool Failed() const { return prepared_ && !(quad_ && outline_); }
 
   // Into the bound target, whose depth still holds the scene; meshes are uploaded through the
   // renderer's cache. Leaves depth writes on, blending and culling as the renderer expects.
   void Draw(Renderer& renderer, const RenderView& view, const FxBatch& batch);
 
  private:
-  FxRenderer(std::unique_ptr<Shader> quad, std::unique_ptr<Shader> outline);
+  FxRenderer();
   void DrawOutlines(Renderer& renderer, const RenderView& view, const FxBatch& batch);
   void DrawQuads(const std::vector<FxVertex>& vertices);
 
   std::unique_ptr<Shader> quad_;
   std::unique_ptr<Shader> outline_;
+  bool prepared_ = false;
   GLuint vao_ = 0;
   GLuint buffer_ = 0;
 };

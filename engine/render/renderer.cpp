@@ -25,6 +25,10 @@ constexpr float SHADOW_CONSTANT_OFFSET = 4.0f;
 constexpr float MIN_PIXELS_ACROSS = 1.0f;
 // The picture height at which a CPU rasterizer's triangle budget is set.
 constexpr int SOFTWARE_DETAIL_HEIGHT = 960;
+// With blobs standing for the units' shadows, the sun's map holds only what stands still (the
+// board and its props), whose soft-edged shadows keep their shape at half the texels of a GPU's
+// map; it is a quarter of the memory and of the texels cleared.
+constexpr int SOFTWARE_SHADOW_MAP = 512;
 // How much of the light the middle of a unit's blob takes away at full shadow strength: about what
 // the sun's share of a lit floor is, so a blob reads as dark as the map's shadows beside it.
 constexpr float BLOB_DARKNESS = 0.45f;
@@ -96,8 +100,12 @@ Renderer::PictureSettings Renderer::SuitedSettings() {
   PictureSettings software;
   software.samples = 1;
   software.detailScale = 0.5f;
-  software.splitShadows = true;
+  // Split maps halve the casters drawn a frame, and with blobs under the units the map's casters
+  // are the still pieces, which the still layer's own map draws once: a second map would only
+  // take memory, and a second lookup a pixel.
+  software.splitShadows = false;
   software.softShadows = false;
+  software.maxShadowMapSize = SOFTWARE_SHADOW_MAP;
   software.detailHeight = SOFTWARE_DETAIL_HEIGHT;
   software.reuseStill = true;
   software.coarsestCasters = true;
@@ -121,9 +129,12 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const std::string name = GlRendererName();
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}{}",
+  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}{}{}",
             name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
             picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
+            picture.maxShadowMapSize > 0
+                ? fmt::format(" in maps of at most {} texels a side", picture.maxShadowMapSize)
+                : std::string(),
             picture.blobShadows ? ", blobs under the units" : "",
             picture.vertexLitUnits ? ", units lit at their corners" : "",
             picture.sceneHeight > 0
@@ -135,8 +146,15 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   if (picture.vertexLitUnits) renderer->vertexLit_ = BuildVertexLit();
   renderer->blobShadowsFailed_ = picture.blobShadows && !renderer->blobShadows_;
   renderer->effects_ = FxRenderer::Create();
-  if (!renderer->effects_) Log::Warning("Effects programs did not build; drawing without effects");
   return renderer;
+}
+
+FxRenderer* Renderer::effects() const {
+  return effects_ && !effects_->Failed() ? effects_.get() : nullptr;
+}
+
+void Renderer::PrepareRest() {
+  if (effects_) effects_->Prepare();
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
@@ -422,8 +440,11 @@ void Renderer::AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> pi
   }
 }
 
-int Renderer::ShadowMapSize(const RenderEnvironment& environment) {
-  return std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP);
+int Renderer::ShadowMapSize(const RenderEnvironment& environment) const {
+  const int most = picture_.maxShadowMapSize > 0
+                       ? std::clamp(picture_.maxShadowMapSize, MIN_SHADOW_MAP, MAX_SHADOW_MAP)
+                       : MAX_SHADOW_MAP;
+  return std::clamp(environment.shadowMapSize, MIN_SHADOW_MAP, most);
 }
 
 std::unique_ptr<Shader> Renderer::BuildLit(const PictureSettings& picture, std::string* error) {
@@ -483,6 +504,7 @@ bool Renderer::DrawShadows(const RenderEnvironment& environment, std::span<const
   layerLight_ = nullptr;
   if (environment.shadowStrength <= 0.0f || shadowMapFailed_) return false;
   const int size = ShadowMapSize(environment);
+  stats_.shadowMapSize = size;
   for (int i = 0; i < ShadowMapsInUse(); ++i) {
     if (shadowMaps_[i] && shadowMaps_[i]->Size() == size) continue;
     shadowMaps_[i] = ShadowMap::Create(size);

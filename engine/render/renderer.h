@@ -35,6 +35,8 @@ class Renderer {
     std::size_t blobs = 0;
     // Of the triangles, those drawn lit at their corners.
     std::size_t vertexLitTriangles = 0;
+    // The side of the sun's maps in texels, 0 when the frame had no shadows.
+    int shadowMapSize = 0;
     // The size the scene was drawn at (smaller than the target's when scaled up into it).
     Vector2Int sceneSize{0, 0};
   };
@@ -78,15 +80,18 @@ class Renderer {
     // theirs covers a few pixels, their shadow is the blob, and a CPU rasterizer pays for every
     // sum of the lit program a pixel.
     bool vertexLitUnits = false;
+    // When above 0, the sun's maps are at most this many texels a side, whatever the environment
+    // asks: a CPU rasterizer keeps and clears every texel.
+    int maxShadowMapSize = 0;
   };
   // Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
   static bool ContextRunsOnSoftware();
   // The picture for a game played on the current context. On a CPU rasterizer every sample,
   // triangle and texture read costs processor time, so the picture there is drawn without
   // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
-  // with split, lightly filtered shadows and blobs under the units, the units' small pieces lit
-  // at the corners of their triangles and the scene at most 960 pixels tall; elsewhere it is the
-  // full picture.
+  // with lightly filtered shadows in one small map and blobs under the units, the units' small
+  // pieces lit at the corners of their triangles and the scene at most 960 pixels tall; elsewhere
+  // it is the full picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -108,9 +113,12 @@ class Renderer {
             std::span<const DrawItem> items, const std::function<void()>& beforeResolve = {},
             std::span<const RenderBlob> blobs = {});
 
-  // The effects' drawer; nullptr (logged once at creation) when its programs did not build, and
-  // the scene is then drawn without effects.
-  FxRenderer* effects() const { return effects_.get(); }
+  // The effects' drawer; nullptr (logged once) once its programs did not build, and the scene is
+  // then drawn without effects.
+  FxRenderer* effects() const;
+  // Builds the programs a first frame does without (the effects'), so that the first frame to
+  // need them does not wait.
+  void PrepareRest();
 
   // Shows the target's picture in the window's framebuffer (of framebufferSize pixels), scaled
   // into the rectangle at offset (pixels from the bottom-left) of the given size, the rest black.
@@ -174,7 +182,7 @@ class Renderer {
   // at clip w = 1.
   static const Mesh* DetailFor(const Mesh& mesh, const Matrix4x4& model,
                                const Matrix4x4& viewProjection, float pixelsPerUnit);
-  static int ShadowMapSize(const RenderEnvironment& environment);
+  int ShadowMapSize(const RenderEnvironment& environment) const;
   // Appends the picks to the frame's instances, one run per stretch of the same mesh (and winding,
   // when split by it).
   void AddRuns(const Matrix4x4& viewProjection, std::span<const Pick> picks, bool splitByWinding,

@@ -95,18 +95,41 @@ std::uint64_t KeyOf(const Object& o) {
   return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
+std::unique_ptr<Shader> BuildMode(int mode, std::string* error) {
+  const char* names[] = {"ui textured", "ui rounded", "ui glyph", "ui premultiplied"};
+  const std::string fragment =
+      "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + FRAGMENT_BODY;
+  return Shader::Create(names[mode], VERTEX_SOURCE, fragment, error);
+}
+
 }  // namespace
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(std::string* error) {
   std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders;
-  const char* names[MODE_COUNT] = {"ui textured", "ui rounded", "ui glyph", "ui premultiplied"};
   for (int mode = 0; mode < MODE_COUNT; ++mode) {
-    const std::string fragment =
-        "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + FRAGMENT_BODY;
-    shaders[mode] = Shader::Create(names[mode], VERTEX_SOURCE, fragment, error);
+    if (mode == UiVertex::PREMULTIPLIED) continue;  // camera views over nothing come later
+    shaders[mode] = BuildMode(mode, error);
     if (!shaders[mode]) return nullptr;
   }
   return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(shaders)));
+}
+
+void UiRenderer::PrepareRest() {
+  ShaderFor(UiVertex::PREMULTIPLIED);
+}
+
+Shader* UiRenderer::ShaderFor(int mode) {
+  if (!shaders_[mode] && !shaderTried_[mode]) {
+    shaderTried_[mode] = true;
+    shaders_[mode] = BuildMode(mode, nullptr);
+    if (shaders_[mode]) {
+      shaders_[mode]->Use();
+      shaders_[mode]->Set("uUvScale", Vector2(1.0f));
+    } else {
+      Log::Warning("a UI program did not build; what it draws is left out");
+    }
+  }
+  return shaders_[mode].get();
 }
 
 UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
@@ -139,6 +162,7 @@ UiRenderer::UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   for (auto& shader : shaders_) {
+    if (!shader) continue;
     shader->Use();
     shader->Set("uUvScale", Vector2(1.0f));
   }
@@ -337,7 +361,9 @@ void UiRenderer::Flush(const UiBatch& batch, const std::vector<GLuint>& views,
   glEnable(GL_BLEND);
   // The target's alpha stays opaque where the scene was: UI only adds coverage to it.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const UiRun& run : batch.runs) ShaderFor(run.mode);
   for (auto& shader : shaders_) {
+    if (!shader) continue;
     shader->Use();
     shader->Set("uViewport", Vector2(viewport));
     shader->Set("uDepth", 0.0f);
@@ -351,8 +377,9 @@ void UiRenderer::Flush(const UiBatch& batch, const std::vector<GLuint>& views,
   int current = -1;
   for (const UiRun& run : batch.runs) {
     const GLuint texture = TextureOf(run, views);
-    // A camera view whose target the driver refused is left out.
-    if (texture == 0) continue;
+    // A camera view whose target the driver refused is left out, and so is a mode whose program
+    // did not build.
+    if (texture == 0 || !shaders_[run.mode]) continue;
     if (run.mode != current) {
       shaders_[run.mode]->Use();
       current = run.mode;

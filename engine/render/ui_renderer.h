@@ -41,6 +41,10 @@ class UiRenderer {
   // resolves it. The target's size is taken as the screen's.
   void Draw(Renderer& renderer, RenderTarget& target, const Camera* mainCamera);
 
+  // Builds the program a first frame does without (the camera views over a transparent
+  // background), so that the first frame to need it does not wait; that frame builds it if not.
+  void PrepareRest();
+
  private:
   struct CachedTexture {
     GLuint id = 0;
@@ -54,6 +58,9 @@ class UiRenderer {
 
   static constexpr int MODE_COUNT = 4;  // the kinds of UiVertex::Mode
   explicit UiRenderer(std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders);
+  // The mode's program, built now if it was left for later; nullptr (logged once) when it does
+  // not build.
+  Shader* ShaderFor(int mode);
   GLuint TextureFor(const Texture& texture);
   // The texture of each view, 0 where the driver refused its target.
   std::vector<GLuint> RenderCameraViews(Renderer& renderer, const std::vector<UiCameraView>& views);
@@ -68,6 +75,7 @@ class UiRenderer {
   void DropUnused();
 
   std::array<std::unique_ptr<Shader>, MODE_COUNT> shaders_;
+  std::array<bool, MODE_COUNT> shaderTried_{};
   std::unique_ptr<UiGlyphAtlas> atlas_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;

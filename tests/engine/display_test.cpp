@@ -48,7 +48,8 @@ TEST(DisplayTest, AThrowWhileItIsOpenLeavesNoSharedRendererBehind) {
 }
 
 // Opening the display lets the shader compiler go once its programs are linked; a program made
-// after that (a new picture setting, a later effect) still builds and draws.
+// after that (a new picture setting, the programs the first frame did without) still builds and
+// draws.
 TEST(DisplayTest, AProgramBuiltAfterTheDisplayOpenedStillBuildsAndDraws) {
   std::string error;
   std::unique_ptr<Display> display = OpenOffscreen(error);
@@ -85,6 +86,11 @@ TEST(DisplayTest, AProgramBuiltAfterTheDisplayOpenedStillBuildsAndDraws) {
   LogCapture log;
   display->renderer().SetPicture(other);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  // So do the programs left until the first frame is up.
+  const auto warnings = log.Count(LogLevel::Warning);
+  display->PrepareRest();
+  EXPECT_EQ(log.Count(LogLevel::Warning), warnings);
+  EXPECT_NE(display->renderer().effects(), nullptr);
 }
 
 TEST(DisplayTest, NoWindowMeansNoDisplay) {

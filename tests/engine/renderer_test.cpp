@@ -386,9 +386,13 @@ TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
   struct Case {
     const char* name;
     Renderer::PictureSettings picture;
+    int mapSize;
   };
-  for (const Case& c :
-       {Case{"whole map, tent filter", {}}, Case{"split maps, bilinear", {1, 1.0f, true, false}}}) {
+  Renderer::PictureSettings small;
+  small.maxShadowMapSize = 256;
+  for (const Case& c : {Case{"whole map, tent filter", {}, 1024},
+                        Case{"split maps, bilinear", {1, 1.0f, true, false}, 1024},
+                        Case{"a map smaller than the environment asks", small, 256}}) {
     renderer_->SetPicture(c.picture);
     for (std::uintptr_t key : {std::uintptr_t{0x1000}, std::uintptr_t{0x1010}}) {
       std::vector<DrawItem> items{{ground.get(), Matrix4x4(1.0f), {0.8f, 0.8f, 0.8f, 1}, false},
@@ -404,6 +408,7 @@ TEST_F(RendererTest, SunShadowsDarkenOnlyWhatLiesBehindACaster) {
       EXPECT_LT(brightness(withShadows.Pixel(shaded.x, shaded.y)) * 1.3f,
                 brightness(withShadows.Pixel(open.x, open.y)))
           << c.name << ", caster key " << key;
+      EXPECT_EQ(renderer_->LastFrame().shadowMapSize, c.mapSize) << c.name;
 
       sunny.shadowStrength = 0;
       Image without = Draw(view, sunny, items);

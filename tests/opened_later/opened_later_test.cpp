@@ -79,7 +79,9 @@ TEST_F(OpenedLaterTest, AMixerThatCannotBeUsedLeavesASilentGameThatSaysWhy) {
     std::string library;
     std::string why;
   };
-  // libSDL2 is mapped already and lacks the mixer's functions.
+  // libSDL2 is mapped already and lacks the mixer's functions. An earlier case of this process
+  // may have mapped the real mixer, which is never closed: a failed open maps nothing new.
+  const bool mixerMappedBefore = Mapped("libSDL2_mixer");
   for (const Case& c : {Case{notALibrary.string(), notALibrary.string() + " cannot be opened"},
                         Case{"libSDL2-2.0.so.0", "libSDL2-2.0.so.0 has no Mix_OpenAudio"}}) {
     SCOPED_TRACE(c.library);
@@ -100,7 +102,7 @@ TEST_F(OpenedLaterTest, AMixerThatCannotBeUsedLeavesASilentGameThatSaysWhy) {
     EXPECT_EQ(SoundManager::CurrentMusic(), tune);
     EXPECT_EQ(tune->Chunk(), nullptr);
     EXPECT_EQ(SoundManager::MusicChannelVolume(), 0);
-    EXPECT_FALSE(Mapped("libSDL2_mixer"));
+    EXPECT_EQ(Mapped("libSDL2_mixer"), mixerMappedBefore);
   }
 }
 
