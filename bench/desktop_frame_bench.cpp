@@ -144,18 +144,22 @@ class GameWindow {
   // fills the pixels when the frame is flushed, so that work shows under "present".
   void Frame(std::vector<double>& logic, std::vector<double>& scene, std::vector<double>& hud,
              std::vector<double>& present) {
-    Clock::time_point step = Clock::now();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point step = start;
     world_->Frame(1.0 / 60);
     logic.push_back(Since(step));
     step = Clock::now();
     const engine::Camera* camera = engine::Camera::main();
     if (camera) engine::SceneRenderer::Render(*renderer_, *target_, *camera);
     scene.push_back(Since(step));
+    sceneHeights_.push_back(renderer_->LastFrame().sceneSize.y);
     step = Clock::now();
     ui_->Draw(*renderer_, *target_, camera);
     hud.push_back(Since(step));
     step = Clock::now();
     renderer_->Present(*target_, window_->DrawableSize());
+    // Timed as the game's host times it for the scene's height: up to the swap.
+    renderer_->TakeFrameTime(Since(start));
     window_->SwapBuffers();
     glFinish();
     present.push_back(Since(step));
@@ -168,6 +172,7 @@ class GameWindow {
   // Times the benchmark's frames and reports them with where they went.
   void Measure(benchmark::State& state, const char* pictureName) {
     std::vector<double> ms, logic, scene, hud, present;
+    sceneHeights_.clear();
     const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
       Clock::time_point start = Clock::now();
@@ -186,6 +191,10 @@ class GameWindow {
     state.counters["scene_ms"] = Median(scene);
     state.counters["hud_ms"] = Median(hud);
     state.counters["present_ms"] = Median(present);
+    // The height the 3D scene was drawn at (it adapts to the frame time on a CPU rasterizer).
+    state.counters["scene_height_p50"] = Median(sceneHeights_);
+    state.counters["scene_height_min"] =
+        sceneHeights_.empty() ? 0.0 : *std::min_element(sceneHeights_.begin(), sceneHeights_.end());
     const engine::Renderer::FrameStats& drawn = renderer_->LastFrame();
     state.counters["draws"] = static_cast<double>(drawn.drawCalls);
     state.counters["triangles"] = static_cast<double>(drawn.triangles);
@@ -195,6 +204,7 @@ class GameWindow {
 
  private:
   engine::Vector2Int size_;
+  std::vector<double> sceneHeights_;
   const std::filesystem::path data_ =
       std::filesystem::temp_directory_path() / ("mf_bench_" + std::to_string(getpid()));
   std::unique_ptr<engine::Window> window_;

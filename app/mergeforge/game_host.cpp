@@ -238,6 +238,9 @@ std::unique_ptr<engine::Display> GameHost::OpenDisplay(Picture kind) {
   // The suited picture asks the context what it runs on: only once the window has made it.
   engine::Renderer::PictureSettings picture;
   if (kind == Picture::Suited) picture = engine::Renderer::SuitedSettings();
+  // A picture read by a script, kept as a screenshot or stepped on a fixed clock must come out the
+  // same on every run, whatever else the machine is doing: the scene keeps one height.
+  if (options_.fixedClock || options_.script || options_.screenshot) picture.sceneFloor = 0;
   auto display = engine::Display::Open(std::move(window), picture, &error);
   if (!display) {
     std::cerr << config::APP_NAME << ": cannot set up drawing: " << error << "\n";
@@ -293,6 +296,7 @@ bool GameHost::Frame() {
     events_->SetViewportOffset(viewportOffset_);
   }
   if (!ScriptGoesOn()) return false;
+  const auto frameStart = std::chrono::steady_clock::now();
   // The studio steps a fixed clock, so the rigs stand in the same pose on every run.
   const bool fixedClock = photographer_ || options_.fixedClock;
   world_->Frame(fixedClock ? HEADLESS_FRAME_SECONDS : pacer_->NextDelta());
@@ -301,6 +305,11 @@ bool GameHost::Frame() {
   if (script_ && script_->WantsPicture()) script_->TakePicture(target.ReadPixels());
   if (pumped.screenshot) SavePlayerScreenshot(target);
   display_->renderer().Present(target, window.DrawableSize(), viewportOffset_, viewportSize_);
+  // Timed before the swap, which may wait for the screen's refresh: the picture is drawn by now,
+  // as the present reads it.
+  display_->renderer().TakeFrameTime(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
+          .count());
   window.SwapBuffers();
   if (!startupLogged_ && !photographer_ && Interactive()) {
     LogStartup();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -29,6 +30,23 @@ constexpr int SOFTWARE_DETAIL_HEIGHT = 960;
 // board and its props), whose soft-edged shadows keep their shape at half the texels of a GPU's
 // map; it is a quarter of the memory and of the texels cleared.
 constexpr int SOFTWARE_SHADOW_MAP = 512;
+// The least height a CPU rasterizer's scene is drawn at when frames run long: two thirds of the
+// stand-ins' height, each scene pixel a pixel and a half of a 960-tall window. There the far
+// heroes' staffs and bows still show and their outlines stay whole; lower, thin parts break up
+// and the outlines smear into the tiles.
+constexpr int SOFTWARE_SCENE_FLOOR = 640;
+// The scene's height adapts in steps of this share of its most.
+constexpr int SCENE_HEIGHT_STEPS = 12;
+// While the window's camera moves (where the scene's height adapts), stand-ins are chosen as for
+// a picture this share as tall: every frame is drawn whole then, and mostly it is the triangles
+// that cost the calling thread.
+constexpr float MOTION_DETAIL = 0.5f;
+// Frames timed before the scaled copy's code is made ahead of its first use: past the first
+// frame a player can play, which should not wait for it.
+constexpr std::uint64_t COPY_MADE_AFTER_FRAMES = 10;
+// Frames drawn whole in a row before they count for the scene's height: the still layer takes a
+// piece in after half a second of rest.
+constexpr int WHOLE_FRAMES_JUDGED_AFTER = 40;
 // How much of the light the middle of a unit's blob takes away at full shadow strength: about what
 // the sun's share of a lit floor is, so a blob reads as dark as the map's shadows beside it.
 constexpr float BLOB_DARKNESS = 0.45f;
@@ -111,6 +129,7 @@ Renderer::PictureSettings Renderer::SuitedSettings() {
   software.coarsestCasters = true;
   software.blobShadows = true;
   software.sceneHeight = SOFTWARE_DETAIL_HEIGHT;
+  software.sceneFloor = SOFTWARE_SCENE_FLOOR;
   software.vertexLitUnits = true;
   return software;
 }
@@ -129,18 +148,21 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
       std::unique_ptr<Renderer>(new Renderer(std::move(lit), std::move(sky), std::move(depth)));
   renderer->picture_ = picture;
   const std::string name = GlRendererName();
-  Log::Info("Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}{}{}",
-            name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
-            picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
-            picture.maxShadowMapSize > 0
-                ? fmt::format(" in maps of at most {} texels a side", picture.maxShadowMapSize)
-                : std::string(),
-            picture.blobShadows ? ", blobs under the units" : "",
-            picture.vertexLitUnits ? ", units lit at their corners" : "",
-            picture.sceneHeight > 0
-                ? fmt::format(", the scene at most {} tall", picture.sceneHeight)
-                : std::string(),
-            picture.reuseStill ? ", still pieces drawn once" : "");
+  Log::Info(
+      "Drawing with {}: {} samples, detail x{}, {} {} shadows{}{}{}{}{}",
+      name.empty() ? "an unnamed renderer" : name, picture.samples, picture.detailScale,
+      picture.splitShadows ? "split" : "whole", picture.softShadows ? "tent" : "bilinear",
+      picture.maxShadowMapSize > 0
+          ? fmt::format(" in maps of at most {} texels a side", picture.maxShadowMapSize)
+          : std::string(),
+      picture.blobShadows ? ", blobs under the units" : "",
+      picture.vertexLitUnits ? ", units lit at their corners" : "",
+      picture.sceneHeight <= 0 ? std::string()
+      : picture.sceneFloor > 0
+          ? fmt::format(", the scene {} to {} tall by the frame time",
+                        std::min(picture.sceneFloor, picture.sceneHeight), picture.sceneHeight)
+          : fmt::format(", the scene at most {} tall", picture.sceneHeight),
+      picture.reuseStill ? ", still pieces drawn once" : "");
   // Units stand on the first frame's board already: the program is built with the others.
   if (picture.blobShadows) renderer->blobShadows_ = BlobShadows::Create();
   if (picture.vertexLitUnits) renderer->vertexLit_ = BuildVertexLit();
@@ -172,26 +194,53 @@ Renderer::~Renderer() {
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
                     const RenderEnvironment& environment, std::span<const DrawItem> items,
                     const std::function<void()>& beforeResolve, std::span<const RenderBlob> blobs) {
-  RenderTarget* scene = SceneTargetFor(target);
-  if (!scene) {
-    DrawScene(target, view, environment, items, beforeResolve, blobs);
-    return;
+  inMotion_ = false;
+  if (picture_.sceneFloor > 0 && &target == presented_) {
+    inMotion_ =
+        lastView_ && (lastView_->view != view.view || lastView_->projection != view.projection);
+    lastView_ = view;
   }
-  DrawScene(*scene, view, environment, items, beforeResolve, blobs);
+  RenderTarget* scene = SceneTargetFor(target);
+  DrawScene(scene ? *scene : target, view, environment, items, beforeResolve, blobs);
+  if (&target == presented_) shownDrawnWhole_ = !stillWasUsed_;
+  if (!scene) return;
   scene->CopyColorTo(target);
   target.Resolve();
 }
 
+int Renderer::SceneHeightFor(const RenderTarget& target) {
+  const int height = target.Size().y;
+  if (picture_.sceneHeight <= 0) return height;
+  const int most = std::min(height, picture_.sceneHeight);
+  if (picture_.sceneFloor <= 0 || &target != presented_) return most;
+  if (!sceneHeight_ || sceneHeightFor_ != height) {
+    SceneHeight::Settings settings;
+    settings.ceiling = most;
+    settings.floor = picture_.sceneFloor;
+    settings.step = std::max(1, most / SCENE_HEIGHT_STEPS);
+    sceneHeight_ = std::make_unique<SceneHeight>(settings);
+    sceneHeightFor_ = height;
+  }
+  // A swinging camera redraws the whole picture every frame, still layer or not; nobody studies
+  // its outlines meanwhile.
+  if (inMotion_) {
+    drawnInMotionAt_ = std::min(most, picture_.sceneFloor);
+    return drawnInMotionAt_;
+  }
+  drewAtChosenHeight_ = true;
+  return sceneHeight_->Height();
+}
+
 RenderTarget* Renderer::SceneTargetFor(const RenderTarget& target) {
   const Vector2Int size = target.Size();
-  if (picture_.sceneHeight <= 0 || size.y <= picture_.sceneHeight || target.Samples() > 1 ||
-      sceneTargetFailed_) {
+  const int height = SceneHeightFor(target);
+  if (size.y <= height || target.Samples() > 1 || sceneTargetFailed_) {
     sceneTarget_.reset();
     return nullptr;
   }
-  const Vector2Int wanted(std::max(1, static_cast<int>(std::lround(static_cast<double>(size.x) *
-                                                                   picture_.sceneHeight / size.y))),
-                          picture_.sceneHeight);
+  const Vector2Int wanted(
+      std::max(1, static_cast<int>(std::lround(static_cast<double>(size.x) * height / size.y))),
+      height);
   if (sceneTarget_ && sceneTarget_->Size() != wanted && !sceneTarget_->Resize(wanted)) {
     sceneTarget_.reset();
   }
@@ -199,6 +248,61 @@ RenderTarget* Renderer::SceneTargetFor(const RenderTarget& target) {
   // A refused target is not asked for again every frame; the scene is drawn at full size.
   sceneTargetFailed_ = !sceneTarget_;
   return sceneTarget_.get();
+}
+
+void Renderer::MakeScaledCopy() {
+  // Sides that are not powers of two, as a scene's are: the driver makes other code for those.
+  auto from = RenderTarget::Create({3, 5}, 1);
+  auto into = RenderTarget::Create({5, 7}, 1);
+  if (!from || !into) return;
+  from->Bind();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  from->Resolve();
+  from->CopyColorTo(*into);
+}
+
+void Renderer::TakeFrameTime(double milliseconds) {
+  if (!sceneHeight_) return;
+  if (const int inMotionAt = std::exchange(drawnInMotionAt_, 0); inMotionAt > 0) {
+    // A frame of the moving camera is drawn lighter than a standing one: within the budget it
+    // says nothing of the standing frames, over it they will be too, by their pixels at least.
+    // Taken in, the standing frames after the swing start at a height that fits.
+    const double scale = static_cast<double>(sceneHeight_->Height()) / inMotionAt;
+    if (framesTimed_ >= COPY_MADE_AFTER_FRAMES &&
+        milliseconds > sceneHeight_->settings().budgetMs) {
+      Observe(milliseconds * scale * scale);
+    }
+    return;
+  }
+  if (!drewAtChosenHeight_) return;
+  drewAtChosenHeight_ = false;
+  // The first frames of a run make the driver's code and upload the pictures: they say nothing of
+  // what a frame costs. The scaled copy's code is made at their end: the first lowered frame
+  // would otherwise wait for it, and it comes when frames already run long.
+  if (++framesTimed_ <= COPY_MADE_AFTER_FRAMES) {
+    if (framesTimed_ == COPY_MADE_AFTER_FRAMES && !sceneTarget_ &&
+        sceneHeight_->settings().floor < sceneHeight_->settings().ceiling) {
+      MakeScaledCopy();
+    }
+    return;
+  }
+  // Frames drawn whole while the still layer waits for its pieces to rest, or is drawn anew, are
+  // not what the frames after them cost; a run of them that goes on is.
+  wholeInARow_ = shownDrawnWhole_ ? wholeInARow_ + 1 : 0;
+  if (wholeInARow_ > 0 && wholeInARow_ < WHOLE_FRAMES_JUDGED_AFTER) return;
+  Observe(milliseconds);
+}
+
+void Renderer::Observe(double milliseconds) {
+  sceneHeight_->Observe(milliseconds);
+  if (sceneHeight_->Settled()) {
+    const SceneHeight::Settings& settings = sceneHeight_->settings();
+    Log::Info(
+        "the scene settles at {} tall ({} to {}): frames of {:.1f} ms there, budget {:.1f} ms",
+        sceneHeight_->Height(), settings.floor, settings.ceiling, sceneHeight_->RecentMs(),
+        settings.budgetMs);
+  }
 }
 
 void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
@@ -211,7 +315,8 @@ void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
   const Matrix4x4 viewProjection = view.projection * view.view;
   const Vector2Int viewport = target.Size();
   const float viewPixels = view.projection[1][1] * 0.5f *
-                           static_cast<float>(DetailHeight(viewport.y)) * picture_.detailScale;
+                           static_cast<float>(DetailHeight(viewport.y)) * picture_.detailScale *
+                           (inMotion_ ? MOTION_DETAIL : 1.0f);
   std::vector<Pick> opaque;
   std::vector<Pick> translucent;
   for (const DrawItem& item : items) {
@@ -383,6 +488,7 @@ void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
 
 void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, Vector2Int offset,
                        Vector2Int size) {
+  presented_ = &target;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (offset != Vector2Int(0, 0) || size != framebufferSize) {
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
@@ -480,6 +586,9 @@ void Renderer::SetPicture(const PictureSettings& settings) {
     } else {
       lit_ = std::move(lit);
     }
+  }
+  if (wanted.sceneFloor != picture_.sceneFloor || wanted.sceneHeight != picture_.sceneHeight) {
+    sceneHeight_.reset();
   }
   picture_ = wanted;
   if (!picture_.splitShadows) shadowMaps_[1].reset();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "engine/render/render_environment.h"
 #include "engine/render/render_target.h"
 #include "engine/render/render_view.h"
+#include "engine/render/scene_height.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadow_map.h"
 #include "engine/render/still_layer.h"
@@ -75,6 +77,13 @@ class Renderer {
     // target's shape kept) and scaled up into the target, whose HUD is then drawn at its own size:
     // a CPU rasterizer pays for every pixel, and the stand-ins are chosen for this height anyway.
     int sceneHeight = 0;
+    // When above 0 (with sceneHeight), the scene of the target last presented is drawn at a
+    // height between this and sceneHeight chosen from the frame times the host reports
+    // (TakeFrameTime): lower while frames run over their budget, back up when there is room.
+    // While that target's camera moves, its scene is drawn at this height with the stand-ins of a
+    // picture half as tall: every such frame is drawn whole. The stand-ins follow the height drawn
+    // at. Pictures that must come out the same on every run keep it at 0.
+    int sceneFloor = 0;
     // The pieces under a ShadowBlob (marked only where blobs are drawn) that are small on screen
     // are lit at the corners of their triangles and receive no shadow from the map: a facet of
     // theirs covers a few pixels, their shadow is the blob, and a CPU rasterizer pays for every
@@ -90,8 +99,9 @@ class Renderer {
   // triangle and texture read costs processor time, so the picture there is drawn without
   // multisampling, with stand-ins whose outline strays up to a pixel of a 960-pixel-tall picture,
   // with lightly filtered shadows in one small map and blobs under the units, the units' small
-  // pieces lit at the corners of their triangles and the scene at most 960 pixels tall; elsewhere
-  // it is the full picture.
+  // pieces lit at the corners of their triangles and the scene at most 960 pixels tall, lower
+  // (down to 640) while frames run over their budget or the camera moves; elsewhere it is the full
+  // picture.
   static PictureSettings SuitedSettings();
 
   // Needs a current OpenGL ES 3.0 context. Logs, fills error (when given) and returns nullptr when
@@ -127,6 +137,9 @@ class Renderer {
   void Present(const RenderTarget& target, Vector2Int framebufferSize) {
     Present(target, framebufferSize, {0, 0}, framebufferSize);
   }
+  // The whole time of the frame last presented, for the scene's height where the picture lets it
+  // adapt (sceneFloor); a settled change of the height is logged.
+  void TakeFrameTime(double milliseconds);
   // Fills the target with one colour (a scene without a camera) and resolves it.
   void Clear(RenderTarget& target, Color color);
 
@@ -174,6 +187,13 @@ class Renderer {
                  std::span<const RenderBlob> blobs);
   // The smaller target the scene is drawn into for this one, or nullptr to draw it there.
   RenderTarget* SceneTargetFor(const RenderTarget& target);
+  // The height the scene of this target is drawn at most.
+  int SceneHeightFor(const RenderTarget& target);
+  // Has a CPU rasterizer make the code of a filtered, scaled copy between single-sampled targets
+  // (tens of milliseconds at its first use) by making one of a few pixels.
+  static void MakeScaledCopy();
+  // Gives the height's chooser a frame time at its height, and logs a settled height.
+  void Observe(double milliseconds);
   // How many pixels the mesh's bounding sphere spans on screen (the largest float behind the eye).
   static float PixelsAcross(const Mesh& mesh, const Matrix4x4& model,
                             const Matrix4x4& viewProjection, float pixelsPerUnit);
@@ -253,6 +273,23 @@ class Renderer {
   // The scene's own target while it is drawn below the target's height.
   std::unique_ptr<RenderTarget> sceneTarget_;
   bool sceneTargetFailed_ = false;
+  // The target shown in the window, whose scene height adapts where the picture asks; the
+  // height's chooser, made for that target's height.
+  const RenderTarget* presented_ = nullptr;
+  std::unique_ptr<SceneHeight> sceneHeight_;
+  int sceneHeightFor_ = 0;
+  // Whether the presented target was drawn since the last frame time, at the chooser's height;
+  // the height it was drawn at while its camera moved (0 when it did not).
+  bool drewAtChosenHeight_ = false;
+  int drawnInMotionAt_ = 0;
+  std::uint64_t framesTimed_ = 0;
+  // Whether the presented target's last scene was drawn whole (not from the still layer), and
+  // how many of its frames in a row were.
+  bool shownDrawnWhole_ = false;
+  int wholeInARow_ = 0;
+  // The presented target's last view, and whether this draw's differs from it (the camera moves).
+  std::optional<RenderView> lastView_;
+  bool inMotion_ = false;
   bool blobShadowsFailed_ = false;
   // The map a split shadow pass redraws this frame.
   int shadowHalf_ = 0;

@@ -23,8 +23,13 @@ StillLayer::Use StillLayer::Plan(std::uint64_t frame, const RenderView& view,
   still.assign(pieces.size(), 0);
   Circumstances now{view, environment, size};
   if (!circumstances_ || !(*circumstances_ == now)) {
+    // A new size alone (the scene drawn at another height) is no camera on the move: the layer is
+    // drawn again at once.
+    Circumstances resized = now;
+    if (circumstances_) resized.size = circumstances_->size;
+    const bool sizeOnly = circumstances_ && *circumstances_ == resized;
     circumstances_ = now;
-    circumstancesSince_ = frame;
+    if (!sizeOnly) circumstancesSince_ = frame;
     valid_ = false;
     refused_ = false;
   }

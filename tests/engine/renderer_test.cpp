@@ -487,6 +487,61 @@ TEST_F(RendererTest, ASceneTallerThanItsHeightIsDrawnSmallerAndScaledUp) {
   renderer_->SetPicture({});
 }
 
+// Where the picture lets the scene's height adapt, the target shown in the window has its scene
+// drawn lower while its camera moves and after frames over their budget (not the first frames of
+// a run, nor a short run of frames drawn whole), the picture still whole and upright; a target
+// drawn for anything else keeps its size.
+TEST_F(RendererTest, TheShownScenesHeightFallsWhileItsCameraMovesAndAfterSlowFrames) {
+  const HalfRed scene = TopHalfRed();
+  Renderer::PictureSettings picture;
+  picture.samples = 1;
+  picture.sceneHeight = 64;
+  picture.sceneFloor = 32;
+  renderer_->SetPicture(picture);
+  auto shown = RenderTarget::Create({32, 64}, 1);
+  auto other = RenderTarget::Create({32, 64}, 1);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(other, nullptr);
+  RenderView moved = scene.view;
+  moved.view = glm::translate(Matrix4x4(1.0f), Vector3(0.01f, 0, 0));
+  auto frame = [&](const RenderView& view, double ms) {
+    renderer_->Draw(*shown, view, scene.environment, scene.items);
+    const Vector2Int drawnAt = renderer_->LastFrame().sceneSize;
+    renderer_->Present(*shown, window_->DrawableSize());
+    renderer_->TakeFrameTime(ms);
+    return drawnAt;
+  };
+  const Vector2Int full(32, 64);
+  const Vector2Int floor(16, 32);
+  EXPECT_EQ(frame(scene.view, 1.0), full);
+  EXPECT_EQ(frame(scene.view, 1.0), full);
+  EXPECT_EQ(frame(moved, 1.0), floor) << "the camera moved";
+  EXPECT_EQ(frame(moved, 1.0), full) << "the camera stands again";
+
+  // Nothing here ever goes into the still layer: every frame is drawn whole, and such frames
+  // count only once they go on.
+  int slow = 0;
+  for (; slow < 100 && frame(moved, 1000.0) == full; ++slow) {
+  }
+  EXPECT_GT(slow, 40) << "the first frames of a run, and the first drawn whole, are not counted";
+  EXPECT_LT(slow, 100);
+  EXPECT_EQ(frame(moved, 1000.0), floor);
+  Image image = shown->ReadPixels();
+  for (int x : {1, 16, 30}) {
+    EXPECT_GT(image.Pixel(x, 8).r, 100) << "column " << x;
+    EXPECT_LT(image.Pixel(x, 56).r, 40) << "column " << x;
+  }
+  renderer_->Draw(*other, moved, scene.environment, scene.items);
+  EXPECT_EQ(renderer_->LastFrame().sceneSize, full) << "a target not shown in the window";
+  // Slow frames of a moving camera leave the standing frames after them lower.
+  renderer_->SetPicture({});
+  renderer_->SetPicture(picture);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(i % 2 ? moved : scene.view, 1000.0), floor);
+  EXPECT_EQ(frame(moved, 1.0), floor) << "the standing frame after a slow swing";
+  renderer_->SetPicture({});
+  EXPECT_EQ(frame(moved, 1000.0), full) << "the full picture";
+}
+
 // The picture goes to the window through the renderer's own program: into the given rectangle,
 // upright, and black around it.
 TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
