@@ -40,8 +40,9 @@ done
 GAME="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/mf-headless-fight.XXXXXX")
-# KEEP=DIR keeps the last fight's dumps there (the outcome, to compare two builds).
-trap 'if [[ -n "${KEEP:-}" ]]; then cp "$WORK/fight-$RUNS/"*.json "$KEEP/"; fi; rm -rf "$WORK"' EXIT
+# KEEP=DIR keeps the last fight's dumps there (the outcome, to compare two builds); a run that
+# failed before them still leaves no temporary folder behind.
+trap 'if [[ -n "${KEEP:-}" ]]; then cp "$WORK/fight-$RUNS/"*.json "$KEEP/" 2>/dev/null || true; fi; rm -rf "$WORK"' EXIT
 
 # The army: melee heroes in the two front rows, ranged heroes in the two back rows, at level 5
 # (4 counted from 0), as the enemies of level 47 stand.
