@@ -91,6 +91,10 @@ class World {
     return &static_cast<SystemHolder<T>&>(*systems_[index]).value;
   }
 
+  // Whether the searches below would find c: it lives, and its object is active in the hierarchy
+  // and not being destroyed.
+  static bool Findable(const Component& c);
+
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
   template <typename T>
@@ -171,8 +175,6 @@ class World {
     std::size_t count_ = 0;
   };
 
-  static bool Findable(const Component& c);
-
   struct SystemSlot {
     virtual ~SystemSlot() = default;
   };
@@ -216,6 +218,7 @@ class World {
   void DestroyNow(GameObject& object, bool runHandlers = true);
   void MarkDestroyed(GameObject& object, std::vector<Component*>& components);
   static bool HasLiveParts(const GameObject& object);
+  bool DoomedClean() const;
   void CompactLists();
   void TakeLiveParts();
   void FreeDoomed();
@@ -247,9 +250,13 @@ class World {
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<GameObject*> doomed_;  // destroyed and not yet freed
+  // Whether doomed_ was known to hold no live part when the tree's version was doomedCleanAt_.
+  bool doomedClean_ = true;
+  std::uint64_t doomedCleanAt_ = 0;
   std::vector<GameObject*> freeing_;
-  // Freed objects whose components never woke: their ids are gone, their memory goes a share a
-  // pass (a unit's hundreds of hidden pieces at once made the dearest ticks of a fight).
+  // Freed objects whose components never woke or only give memory back when freed: their ids are
+  // gone, their memory goes a share a pass (a unit's hundreds of pieces at once made the dearest
+  // ticks of a fight).
   struct FreedLater {
     std::unique_ptr<GameObject> object;
     std::uint64_t duePass;
