@@ -49,16 +49,20 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
         c->enabled_ = false;
         c->destroyed_ = true;
         ForgetStart(*c);
-        tasks_->StopAll(*c);
+        if (c->runningTasks_ > 0) tasks_->StopAll(*c);
       }
       break;
     }
-    for (Component* c : components) Disable(*c);
+    // A piece that never woke has no OnDisable due and no task to stop: it costs only the checks.
+    for (Component* c : components) {
+      if (c->enabled_ || c->runningTasks_ > 0) Disable(*c);
+    }
     for (Component* c : components) {
       if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
       c->destroyed_ = true;
       ForgetStart(*c);
-      tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
+      // OnDestroy may have started none, but a handler could have
+      if (c->runningTasks_ > 0) tasks_->StopAll(*c);
     }
     if (structureVersion_ == version) break;
   }
@@ -103,7 +107,9 @@ void World::MarkDestroyed(GameObject& object, std::vector<Component*>& component
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
       components.push_back(c.get());
-      RefreshStartable(*c);
+      // What RefreshStartable would conclude for a part of a tree being destroyed, without the
+      // call: most of a unit's pieces never woke and have nothing to refresh.
+      c->startable_ = false;
     }
     stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
   }
