@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -112,6 +113,27 @@ class World {
     }
     return found;
   }
+  // FindObjectsOfType for each of the types at once, from one walk of the components: a frame's
+  // drawing reads several kinds, and a walk per kind was a share of the frame in a big fight.
+  template <typename... Ts>
+  std::tuple<std::vector<Ts*>...> FindObjectsOfTypes() const {
+    std::tuple<std::vector<Ts*>...> found;
+    KindsFilter<Ts...> kinds;
+    for (const Listed& entry : components_) {
+      if (!entry.component) continue;
+      const std::uint32_t mask = kinds(entry);
+      if (mask == 0 || !Findable(*entry.component)) continue;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((mask & (1u << I)
+              ? std::get<I>(found).push_back(
+                    dynamic_cast<std::tuple_element_t<I, std::tuple<Ts...>>*>(entry.component))
+              : void()),
+         ...);
+      }
+      (std::index_sequence_for<Ts...>{});
+    }
+    return found;
+  }
 
   TaskScheduler& tasks() { return *tasks_; }
   TweenManager& tweens() { return *tweens_; }
@@ -168,6 +190,34 @@ class World {
     const std::type_info* lastType_ = nullptr;
     bool lastIsT_ = false;
     std::array<std::pair<const std::type_info*, bool>, 32> seen_{};
+    std::size_t count_ = 0;
+  };
+
+  // As TypeFilter, for several types at once: bit I tells whether the component is the I-th type.
+  template <typename... Ts>
+  class KindsFilter {
+    static_assert(sizeof...(Ts) <= 32);
+
+   public:
+    std::uint32_t operator()(const Listed& entry) {
+      if (entry.type == lastType_) return lastMask_;
+      lastType_ = entry.type;
+      for (std::size_t i = 0; i < count_; ++i) {
+        if (seen_[i].first == entry.type) return lastMask_ = seen_[i].second;
+      }
+      lastMask_ = MaskOf(entry.component, std::index_sequence_for<Ts...>{});
+      if (count_ < seen_.size()) seen_[count_++] = {entry.type, lastMask_};
+      return lastMask_;
+    }
+
+   private:
+    template <std::size_t... I>
+    static std::uint32_t MaskOf(Component* c, std::index_sequence<I...>) {
+      return ((dynamic_cast<Ts*>(c) != nullptr ? 1u << I : 0u) | ...);
+    }
+    const std::type_info* lastType_ = nullptr;
+    std::uint32_t lastMask_ = 0;
+    std::array<std::pair<const std::type_info*, std::uint32_t>, 64> seen_{};
     std::size_t count_ = 0;
   };
 
