@@ -61,9 +61,6 @@ World& World::Current() {
   return *current;
 }
 
-bool World::Findable(const Component& c) {
-  return !c.destroyed_ && c.owner_->activeInHierarchy_ && !c.owner_->destroying_;
-}
 bool World::HasCurrent() {
   return current != nullptr;
 }
@@ -167,7 +164,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   object.components_.push_back(std::move(component));
   ++structureVersion_;
   c->listIndex_ = components_.size();
-  components_.push_back({c, &typeid(*c)});
+  components_.push_back({c, &typeid(*c), &object});
   if (c->hasUpdate_) updaters_.push_back(c);
   if (c->hasFixedUpdate_) fixedUpdaters_.push_back(c);
   QueueStart(*c);

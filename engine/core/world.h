@@ -99,7 +99,7 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(*entry.component)) return dynamic_cast<T*>(entry.component);
+      if (Findable(entry)) return dynamic_cast<T*>(entry.component);
     }
     return nullptr;
   }
@@ -109,7 +109,7 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(*entry.component)) found.push_back(dynamic_cast<T*>(entry.component));
+      if (Findable(entry)) found.push_back(dynamic_cast<T*>(entry.component));
     }
     return found;
   }
@@ -122,7 +122,7 @@ class World {
     for (const Listed& entry : components_) {
       if (!entry.component) continue;
       const std::uint32_t mask = kinds(entry);
-      if (mask == 0 || !Findable(*entry.component)) continue;
+      if (mask == 0 || !Findable(entry)) continue;
       [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((mask & (1u << I)
               ? std::get<I>(found).push_back(
@@ -157,11 +157,12 @@ class World {
     double dueTime;
   };
 
-  // A component with its type as created: a search reads the types side by side in memory and
-  // touches only the components of a matching type (a scene is mostly mesh nodes).
+  // A component with its type and object as created: a search reads the types side by side in
+  // memory and touches only the components of a matching type (a scene is mostly mesh nodes).
   struct Listed {
     Component* component = nullptr;
     const std::type_info* type = nullptr;
+    const GameObject* owner = nullptr;
   };
 
   // The id tells, without reading a component that may have been freed, whether it still lives.
@@ -221,7 +222,12 @@ class World {
     std::size_t count_ = 0;
   };
 
-  static bool Findable(const Component& c);
+  // The owner is read first, from the list itself: most pieces of a big scene are hidden, and for
+  // those the component's own memory is never touched.
+  static bool Findable(const Listed& entry) {
+    return entry.owner->activeInHierarchy_ && !entry.owner->destroying_ &&
+           !entry.component->destroyed_;
+  }
 
   struct SystemSlot {
     virtual ~SystemSlot() = default;
