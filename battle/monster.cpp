@@ -274,7 +274,19 @@ void Monster::FaceTarget() {
   engine::Vector3 to = t->transform().position();
   to.y = from.y;
   // Standing on the target leaves no direction to face.
-  if (glm::distance(from, to) > 1e-5f) node.LookAt(to);
+  if (glm::distance(from, to) <= 1e-5f) return;
+  // The turn reads only the node's world position, the target and the parent's world rotation;
+  // where those and the rotation it left are the bits of the last turn, it would write them again.
+  const engine::Transform* parent = node.parent();
+  const engine::Quaternion parentRotation =
+      parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
+  if (facing_.node == &node && engine::SameBits(facing_.from, from) &&
+      engine::SameBits(facing_.to, to) &&
+      engine::SameBits(facing_.parentRotation, parentRotation) &&
+      engine::SameBits(facing_.turned, node.localRotation()))
+    return;
+  node.LookAt(to);
+  facing_ = {&node, from, to, parentRotation, node.localRotation()};
 }
 
 engine::Task Monster::MoveToTarget() {

@@ -110,6 +110,17 @@ class Monster : public engine::Component, public PlacedUnit {
   Monster* FindTarget() const;
   void RemoveFromRegistry();
 
+  // The inputs and the outcome of the last turn: a ranged unit faces its target every frame,
+  // mostly with neither of them moved, and the same inputs turn the rig to the same bits.
+  struct Facing {
+    const engine::Transform* node = nullptr;
+    engine::Vector3 from{0.0f};
+    engine::Vector3 to{0.0f};
+    engine::Quaternion parentRotation{1, 0, 0, 0};
+    engine::Quaternion turned{1, 0, 0, 0};
+  };
+  Facing facing_;
+
   std::int32_t level_ = 0;
   std::int64_t hp_ = 0;
   std::int32_t damage_ = 0;

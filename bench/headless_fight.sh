@@ -36,10 +36,13 @@ for exe in "$GAME" "$SAVE"; do
     exit 2
   fi
 done
+# The game runs from its data folder: a build folder named relative to here, or absolute, works.
+GAME="$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/mf-headless-fight.XXXXXX")
-# KEEP=DIR keeps the last fight's dumps there (the outcome, to compare two builds).
-trap 'if [[ -n "${KEEP:-}" ]]; then cp "$WORK/fight-$RUNS/"*.json "$KEEP/"; fi; rm -rf "$WORK"' EXIT
+# KEEP=DIR keeps the last fight's dumps there (the outcome, to compare two builds); a run that
+# failed before them still leaves no temporary folder behind.
+trap 'if [[ -n "${KEEP:-}" ]]; then cp "$WORK/fight-$RUNS/"*.json "$KEEP/" 2>/dev/null || true; fi; rm -rf "$WORK"' EXIT
 
 # The army: melee heroes in the two front rows, ranged heroes in the two back rows, at level 5
 # (4 counted from 0), as the enemies of level 47 stand.
@@ -83,7 +86,7 @@ run() {
   "$SAVE" --data-dir "$dir" import "$WORK/profile.json" >/dev/null
   local start end
   start=$(now_ns)
-  if ! (cd "$dir" && SDL_AUDIODRIVER=dummy "$OLDPWD/$GAME" --headless --data-dir "$dir" \
+  if ! (cd "$dir" && SDL_AUDIODRIVER=dummy "$GAME" --headless --data-dir "$dir" \
     --seed "$SEED" --ads none --time-server http://127.0.0.1:9/ --script "$WORK/$kind.txt" \
     >"$dir/out.txt" 2>&1); then
     echo "headless_fight: the $kind run failed; its output:" >&2

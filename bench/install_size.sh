@@ -24,11 +24,11 @@ if ! cmake --install "$BUILD_DIR" --prefix "$prefix" >"$scratch/install.txt" 2>&
   cat "$scratch/install.txt" >&2
   exit 2
 fi
-strip --strip-unneeded "$prefix"/bin/*
+strip --strip-unneeded "$prefix"/games/* "$prefix"/bin/*
 
 bytes() { if [ -e "$1" ]; then du -sb --apparent-size "$1" | awk '{print $1}'; else echo 0; fi; }
 whole=$(bytes "$prefix")
-game=$(bytes "$prefix/bin/mergeforge")
+game=$(bytes "$prefix/games/mergeforge")
 content=$(bytes "$prefix/bin/mergeforge-content")
 save=$(bytes "$prefix/bin/mergeforge-save")
 sounds=$(bytes "$prefix/share/mergeforge/audio")

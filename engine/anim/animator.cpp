@@ -19,6 +19,15 @@
 namespace engine {
 namespace {
 
+// std::lround, without a call into the maths library where the result is plain: below 2^23 the
+// sum of the value and a half is exact in a double, and cutting it towards zero rounds halves away
+// from zero as lround does. Conditions on integers test this several times a step per rig.
+long RoundToLong(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return std::lround(v);
+  const double d = v;
+  return static_cast<long>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
 // Elapsed times are sums of float frame steps: ten steps of 0.1 may come to a hair under 1.
 constexpr float TIME_TOLERANCE = 1e-5f;
 
@@ -345,9 +354,9 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
     case AnimatorConditionMode::Less:
       return v < c.threshold;
     case AnimatorConditionMode::Equals:
-      return std::lround(v) == std::lround(c.threshold);
+      return RoundToLong(v) == RoundToLong(c.threshold);
     case AnimatorConditionMode::NotEqual:
-      return std::lround(v) != std::lround(c.threshold);
+      return RoundToLong(v) != RoundToLong(c.threshold);
   }
   return false;
 }

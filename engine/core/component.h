@@ -54,6 +54,9 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // True for a type whose destructor only gives memory back: destroyed, it may be freed over the
+  // frames after its teardown even when it woke. A subclass whose destructor does more says no.
+  virtual bool FreeingCanWait() const { return false; }
 
  private:
   friend class World;

@@ -22,6 +22,7 @@ class GameObject : public Object {
 
   ~GameObject() override;
 
+  World& world() const { return world_; }
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -27,5 +28,12 @@ struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
   bool operator==(const Color32&) const = default;
 };
+
+// Bitwise, so that -0 and +0 (equal, but not the same bits) or NaNs are told apart: for caches
+// that must give exactly what a fresh computation would.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace engine

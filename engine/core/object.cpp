@@ -3,12 +3,9 @@
 namespace engine {
 namespace {
 
-// Process-wide so that an id kept from an earlier world can never name an object of a later one.
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 0;
-};
+using object_detail::Slot;
 
+// Process-wide so that an id kept from an earlier world can never name an object of a later one.
 struct Registry {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
@@ -30,6 +27,8 @@ Object::Object() {
   } else {
     index = static_cast<std::uint32_t>(r.slots.size());
     r.slots.push_back({});
+    object_detail::slots = r.slots.data();
+    object_detail::slotCount = static_cast<std::uint32_t>(r.slots.size());
   }
   Slot& slot = r.slots[index];
   if (++slot.generation == 0) slot.generation = 1;  // 0 means "none"
@@ -47,14 +46,6 @@ void Object::Unlist() {
   r.slots[id_.index].object = nullptr;
   r.freeSlots.push_back(id_.index);
   id_ = {};
-}
-
-Object* Object::Find(ObjectId id) {
-  if (id.IsNone()) return nullptr;
-  const Registry& r = TheRegistry();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& slot = r.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 }  // namespace engine

@@ -24,7 +24,8 @@ class Object {
 
   ObjectId instanceId() const { return id_; }
 
-  // The live object with that id, or nullptr once it has been destroyed.
+  // The live object with that id, or nullptr once it has been destroyed. Inline: every weak
+  // reference read comes through here, hundreds of thousands a fight.
   static Object* Find(ObjectId id);
 
  protected:
@@ -38,5 +39,21 @@ class Object {
 
   ObjectId id_;
 };
+
+namespace object_detail {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+// Where the registry's slots lie now; plain values, so reading them needs no guard.
+inline Slot* slots = nullptr;
+inline std::uint32_t slotCount = 0;
+}  // namespace object_detail
+
+inline Object* Object::Find(ObjectId id) {
+  if (id.IsNone() || id.index >= object_detail::slotCount) return nullptr;
+  const object_detail::Slot& slot = object_detail::slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
-#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,12 +8,6 @@
 
 namespace engine {
 namespace {
-
-// Bitwise, so that -0 and +0 (equal, but not the same matrix entries) or NaNs are told apart.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 float Wrap360(float degrees) {
   float a = std::fmod(degrees, 360.0f);

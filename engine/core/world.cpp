@@ -61,6 +61,9 @@ World& World::Current() {
   return *current;
 }
 
+bool World::Findable(const Component& c) {
+  return !c.destroyed_ && c.owner_->activeInHierarchy_ && !c.owner_->destroying_;
+}
 bool World::HasCurrent() {
   return current != nullptr;
 }

@@ -92,6 +92,10 @@ class World {
     return &static_cast<SystemHolder<T>&>(*systems_[index]).value;
   }
 
+  // Whether the searches below would find c: it lives, and its object is active in the hierarchy
+  // and not being destroyed.
+  static bool Findable(const Component& c);
+
   // The first component of type T, in creation order, whose object is active in the hierarchy and
   // not being destroyed.
   template <typename T>
@@ -99,7 +103,7 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(entry)) return dynamic_cast<T*>(entry.component);
+      if (Listable(entry)) return dynamic_cast<T*>(entry.component);
     }
     return nullptr;
   }
@@ -109,7 +113,7 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(entry)) found.push_back(dynamic_cast<T*>(entry.component));
+      if (Listable(entry)) found.push_back(dynamic_cast<T*>(entry.component));
     }
     return found;
   }
@@ -122,7 +126,7 @@ class World {
     for (const Listed& entry : components_) {
       if (!entry.component) continue;
       const std::uint32_t mask = kinds(entry);
-      if (mask == 0 || !Findable(entry)) continue;
+      if (mask == 0 || !Listable(entry)) continue;
       [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((mask & (1u << I)
               ? std::get<I>(found).push_back(
@@ -222,9 +226,9 @@ class World {
     std::size_t count_ = 0;
   };
 
-  // The owner is read first, from the list itself: most pieces of a big scene are hidden, and for
-  // those the component's own memory is never touched.
-  static bool Findable(const Listed& entry) {
+  // Findable for an entry of the list, the owner read first from the list itself: most pieces of a
+  // big scene are hidden, and for those the component's own memory is never touched.
+  static bool Listable(const Listed& entry) {
     return entry.owner->activeInHierarchy_ && !entry.owner->destroying_ &&
            !entry.component->destroyed_;
   }
@@ -272,6 +276,7 @@ class World {
   void DestroyNow(GameObject& object, bool runHandlers = true);
   void MarkDestroyed(GameObject& object, std::vector<Component*>& components);
   static bool HasLiveParts(const GameObject& object);
+  bool DoomedClean() const;
   void CompactLists();
   void TakeLiveParts();
   void FreeDoomed();
@@ -303,9 +308,13 @@ class World {
   std::vector<Component*> updaters_;
   std::vector<Component*> fixedUpdaters_;
   std::vector<GameObject*> doomed_;  // destroyed and not yet freed
+  // Whether doomed_ was known to hold no live part when the tree's version was doomedCleanAt_.
+  bool doomedClean_ = true;
+  std::uint64_t doomedCleanAt_ = 0;
   std::vector<GameObject*> freeing_;
-  // Freed objects whose components never woke: their ids are gone, their memory goes a share a
-  // pass (a unit's hundreds of hidden pieces at once made the dearest ticks of a fight).
+  // Freed objects whose components never woke or only give memory back when freed: their ids are
+  // gone, their memory goes a share a pass (a unit's hundreds of pieces at once made the dearest
+  // ticks of a fight).
   struct FreedLater {
     std::unique_ptr<GameObject> object;
     std::uint64_t duePass;

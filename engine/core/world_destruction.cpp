@@ -34,6 +34,8 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
   if (teardownLists_.size() <= teardownDepth_) teardownLists_.emplace_back();
   std::vector<Component*>& components = teardownLists_[teardownDepth_];
   ++teardownDepth_;
+  const bool cleanBefore = DoomedClean();
+  const std::uint64_t versionBefore = structureVersion_;
   for (int round = 0;; ++round) {
     components.clear();
     MarkDestroyed(object, components);
@@ -62,10 +64,19 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
   }
   components.clear();
   --teardownDepth_;
+  // Nothing made, attached or moved since the objects destroyed before were clean: this tree was
+  // taken whole, and nothing can have been put on those.
+  doomedClean_ = cleanBefore && structureVersion_ == versionBefore;
+  doomedCleanAt_ = structureVersion_;
   auto& siblings = SiblingsOf(object);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   object.parent_ = nullptr;
   listsDirty_ = true;
+}
+
+// True when no destroyed object waiting to be freed can hold a part that was not torn down.
+bool World::DoomedClean() const {
+  return doomed_.empty() || (doomedClean_ && structureVersion_ == doomedCleanAt_);
 }
 
 bool World::HasLiveParts(const GameObject& object) {
@@ -101,8 +112,9 @@ void World::MarkDestroyed(GameObject& object, std::vector<Component*>& component
 // Frees what was destroyed; only here do weak references to it turn empty.
 void World::CompactLists() {
   if (!listsDirty_) return;
-  if (std::any_of(doomed_.begin(), doomed_.end(),
-                  [](const GameObject* o) { return HasLiveParts(*o); }))
+  // Only a change to the tree since the teardowns can have put live parts on what they took.
+  if (!DoomedClean() && std::any_of(doomed_.begin(), doomed_.end(),
+                                    [](const GameObject* o) { return HasLiveParts(*o); }))
     TakeLiveParts();
   listsDirty_ = false;
   FreeDoomed();
@@ -185,11 +197,12 @@ void World::FreeDoomed() {
 }
 
 // Only code run by the object's components could have made its destructors matter to the game:
-// one whose components never woke has run none, so freeing it later changes nothing but when the
+// one whose components never woke has run none, and one of a type whose destructor only gives
+// memory back (a mesh piece) does nothing there, so freeing it later changes nothing but when the
 // memory goes back. The world's lists no longer hold it, and its ids are gone.
 bool World::FreeableLater(const GameObject& object) {
   for (const auto& c : object.components_) {
-    if (c->awake_) return false;
+    if (c->awake_ && !c->FreeingCanWait()) return false;
   }
   return true;
 }

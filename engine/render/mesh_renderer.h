@@ -31,6 +31,10 @@ class MeshRenderer : public Component, public ColorTarget {
   Color GetColor() const override { return color; }
   void SetColor(const Color& value) override { color = value; }
 
+ protected:
+  // Its destructor lets go of the mesh and nothing else; a unit's shown pieces are mostly these.
+  bool FreeingCanWait() const override { return true; }
+
  private:
   static std::uint64_t NextDrawKey() {
     static std::atomic<std::uint64_t> next{0};

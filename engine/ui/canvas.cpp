@@ -7,6 +7,26 @@
 #include "engine/ui/event_system.h"
 
 namespace engine {
+namespace {
+
+// Every canvas in memory, in the order they were made: a component is attached as it is made, so
+// this is the order of the world's own list, and the first canvas a search of the whole world
+// would find is found here among a handful instead of among every component of the scene.
+// Never destroyed, so a canvas that outlives the statics at exit still finds it.
+std::vector<Canvas*>& Made() {
+  static auto* made = new std::vector<Canvas*>;
+  return *made;
+}
+
+}  // namespace
+
+Canvas::Canvas() {
+  Made().push_back(this);
+}
+
+Canvas::~Canvas() {
+  std::erase(Made(), this);
+}
 
 CanvasFit Canvas::Fit() const {
   return CanvasFit::For({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
@@ -39,7 +59,15 @@ std::vector<Canvas*> Canvas::RootsInDrawingOrder() {
 
 void Canvas::Update() {
   // One canvas handles the pointer for all of them, so a press is handled once per frame.
-  if (World::Current().FindObjectOfType<Canvas>() == this) EventSystem::Process();
+  // The first that World::FindObjectOfType<Canvas> would return. While updates run no build
+  // scope is open, so every canvas a search finds has woken (and so has its object).
+  const World& world = World::Current();
+  for (const Canvas* canvas : Made()) {
+    if (!canvas->isAwake() || &canvas->gameObject().world() != &world) continue;
+    if (!World::Findable(*canvas)) continue;
+    if (canvas == this) EventSystem::Process();
+    return;
+  }
 }
 
 }  // namespace engine

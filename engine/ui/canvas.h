@@ -24,6 +24,11 @@ class Canvas : public Component {
   Vector2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
   int sortingOrder = 0;
 
+  Canvas();
+  ~Canvas() override;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
   // The fit of this canvas on the current Screen size.
   CanvasFit Fit() const;
   // The fit of the standard reference area on the current Screen size (no canvas needed).

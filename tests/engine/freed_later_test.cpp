@@ -21,6 +21,15 @@ class Counted : public Component {
   int& freed_;
 };
 
+// The same, of a type that says its freeing can wait.
+class CountedPiece : public Counted {
+ public:
+  using Counted::Counted;
+
+ protected:
+  bool FreeingCanWait() const override { return true; }
+};
+
 struct Unit {
   GameObject* root = nullptr;
   std::vector<Ref<GameObject>> objects;
@@ -96,6 +105,33 @@ TEST_F(FreedLaterTest, PiecesDestroyedFrameAfterFrameAreEachFreedInBound) {
   }
   Frames(16);
   EXPECT_EQ(freed, total);
+}
+
+TEST_F(FreedLaterTest, AWokenObjectWaitsOnlyWhenEveryWokenPartSaysItsFreeingCanWait) {
+  constexpr int PIECES = 200;  // more than a frame frees of those that wait
+  for (const bool withCounted : {false, true}) {
+    int freed = 0;
+    GameObject* unit = GameObject::Create("unit");
+    std::vector<Ref<CountedPiece>> shown;
+    for (int i = 0; i < PIECES; ++i) {
+      GameObject* piece = GameObject::Create("piece", unit);
+      shown.emplace_back(piece->AddComponent<CountedPiece>(freed));
+      // A woken part whose destructor matters takes the whole object at once.
+      if (withCounted) piece->AddComponent<Counted>(freed);
+    }
+    Frames(1);
+    ASSERT_TRUE(shown[0]->isAwake());
+    Destroy(unit);
+    Frames(1);
+    for (const Ref<CountedPiece>& piece : shown) EXPECT_FALSE(piece) << withCounted;
+    if (withCounted) {
+      EXPECT_EQ(freed, 2 * PIECES);
+    } else {
+      EXPECT_LT(freed, PIECES);
+    }
+    Frames(16);
+    EXPECT_EQ(freed, (withCounted ? 2 : 1) * PIECES) << withCounted;
+  }
 }
 
 TEST(FreedLaterWorld, AWorldEndingBeforeItsPiecesAreFreedFreesThem) {

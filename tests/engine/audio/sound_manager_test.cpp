@@ -162,11 +162,12 @@ TEST_F(SoundManagerTest, OnlySoundsSomeoneCanHearAreDecoded) {
     SoundManager::PlayUiOneShot(present, 1);
     SoundManager::PlayOneShot(absent, 1);
     EXPECT_EQ(AudioClip::DecodedCount() - decoded, c.heard ? 1u : 0u);
-    EXPECT_EQ(Mix_Playing(-1), c.heard ? 3 : 0) << "the music and two sounds";
     EXPECT_EQ(SoundManager::CurrentMusic(), present);
-    // Nobody hears the dummy driver: no mixer runs for it at all.
     EXPECT_EQ(SoundManager::IsMuted(), c.muted);
+    // Nobody hears the dummy driver: no mixer runs for it at all, so there is none to ask (one
+    // closed by an earlier case must not be called).
     if (c.heard) {
+      EXPECT_EQ(Mix_Playing(-1), 3) << "the music and two sounds";
       EXPECT_EQ(Mix_MasterVolume(-1), c.muted ? 0 : MIX_MAX_VOLUME);
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

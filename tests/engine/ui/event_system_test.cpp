@@ -127,6 +127,23 @@ TEST_F(EventSystemTest, PressAndReleaseInOneFrameStillClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventSystemTest, TheFirstCanvasShownHandlesATapOnceWhateverTheCanvasesAfterIt) {
+  GameObject* overlay = GameObject::Create("Overlay");
+  overlay->AddComponent<Canvas>();
+  int clicks = 0;
+  Panel("okBtn", overlay, {200, 100}, {0, 0})->AddComponent<Button>()->AddListener([&clicks] {
+    ++clicks;
+  });
+  for (const bool firstShown : {true, false}) {
+    canvas->SetActive(firstShown);
+    clicks = 0;
+    Input::InjectDown(Screen({0, 0}));
+    Input::InjectUp(Screen({0, 0}));
+    world.Frame(0.016);
+    EXPECT_EQ(clicks, 1) << firstShown;
+  }
+}
+
 TEST_F(EventSystemTest, PressedLookWhileHeldAndNoClickWhenNotInteractableOrCovered) {
   int clicks = 0;
   Button* button = ButtonAt("meleeBtn", {0, 0}, &clicks);
