@@ -92,8 +92,8 @@ void SceneRenderer::Render(Renderer& renderer, RenderTarget& target, const Camer
     // Same lens, the target's shape: only the horizontal scale of the projection changes.
     view.projection[0][0] = view.projection[1][1] / aspect;
   }
-  // The blobs are looked for only where the picture draws them.
-  // One walk of the world finds every kind the frame draws.
+  // One walk of the world finds every kind the frame may draw; the blobs are used only where the
+  // picture draws them.
   std::vector<ShadowBlob*> shadowBlobs;
   std::vector<MeshRenderer*> renderers;
   FxSources fx;
