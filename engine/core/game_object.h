@@ -105,7 +105,9 @@ class GameObject : public Object {
   template <typename T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (T* t : GetComponents<T>()) found.push_back(t);
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
     for (GameObject* child : children_) child->CollectInChildren(found, includeInactive);
   }
 

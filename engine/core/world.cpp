@@ -167,7 +167,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> compo
   object.components_.push_back(std::move(component));
   ++structureVersion_;
   c->listIndex_ = components_.size();
-  components_.push_back({c, &typeid(*c)});
+  components_.push_back({c, &typeid(*c), &object});
   if (c->hasUpdate_) updaters_.push_back(c);
   if (c->hasFixedUpdate_) fixedUpdaters_.push_back(c);
   QueueStart(*c);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -102,7 +103,7 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(*entry.component)) return dynamic_cast<T*>(entry.component);
+      if (Listable(entry)) return dynamic_cast<T*>(entry.component);
     }
     return nullptr;
   }
@@ -112,7 +113,28 @@ class World {
     TypeFilter<T> isT;
     for (const Listed& entry : components_) {
       if (!entry.component || !isT(entry)) continue;
-      if (Findable(*entry.component)) found.push_back(dynamic_cast<T*>(entry.component));
+      if (Listable(entry)) found.push_back(dynamic_cast<T*>(entry.component));
+    }
+    return found;
+  }
+  // FindObjectsOfType for each of the types at once, from one walk of the components: a frame's
+  // drawing reads several kinds, and a walk per kind was a share of the frame in a big fight.
+  template <typename... Ts>
+  std::tuple<std::vector<Ts*>...> FindObjectsOfTypes() const {
+    std::tuple<std::vector<Ts*>...> found;
+    KindsFilter<Ts...> kinds;
+    for (const Listed& entry : components_) {
+      if (!entry.component) continue;
+      const std::uint32_t mask = kinds(entry);
+      if (mask == 0 || !Listable(entry)) continue;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((mask & (1u << I)
+              ? std::get<I>(found).push_back(
+                    dynamic_cast<std::tuple_element_t<I, std::tuple<Ts...>>*>(entry.component))
+              : void()),
+         ...);
+      }
+      (std::index_sequence_for<Ts...>{});
     }
     return found;
   }
@@ -139,11 +161,12 @@ class World {
     double dueTime;
   };
 
-  // A component with its type as created: a search reads the types side by side in memory and
-  // touches only the components of a matching type (a scene is mostly mesh nodes).
+  // A component with its type and object as created: a search reads the types side by side in
+  // memory and touches only the components of a matching type (a scene is mostly mesh nodes).
   struct Listed {
     Component* component = nullptr;
     const std::type_info* type = nullptr;
+    const GameObject* owner = nullptr;
   };
 
   // The id tells, without reading a component that may have been freed, whether it still lives.
@@ -174,6 +197,41 @@ class World {
     std::array<std::pair<const std::type_info*, bool>, 32> seen_{};
     std::size_t count_ = 0;
   };
+
+  // As TypeFilter, for several types at once: bit I tells whether the component is the I-th type.
+  template <typename... Ts>
+  class KindsFilter {
+    static_assert(sizeof...(Ts) <= 32);
+
+   public:
+    std::uint32_t operator()(const Listed& entry) {
+      if (entry.type == lastType_) return lastMask_;
+      lastType_ = entry.type;
+      for (std::size_t i = 0; i < count_; ++i) {
+        if (seen_[i].first == entry.type) return lastMask_ = seen_[i].second;
+      }
+      lastMask_ = MaskOf(entry.component, std::index_sequence_for<Ts...>{});
+      if (count_ < seen_.size()) seen_[count_++] = {entry.type, lastMask_};
+      return lastMask_;
+    }
+
+   private:
+    template <std::size_t... I>
+    static std::uint32_t MaskOf(Component* c, std::index_sequence<I...>) {
+      return ((dynamic_cast<Ts*>(c) != nullptr ? 1u << I : 0u) | ...);
+    }
+    const std::type_info* lastType_ = nullptr;
+    std::uint32_t lastMask_ = 0;
+    std::array<std::pair<const std::type_info*, std::uint32_t>, 64> seen_{};
+    std::size_t count_ = 0;
+  };
+
+  // Findable for an entry of the list, the owner read first from the list itself: most pieces of a
+  // big scene are hidden, and for those the component's own memory is never touched.
+  static bool Listable(const Listed& entry) {
+    return entry.owner->activeInHierarchy_ && !entry.owner->destroying_ &&
+           !entry.component->destroyed_;
+  }
 
   struct SystemSlot {
     virtual ~SystemSlot() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/world.h"
 #include "engine/fx/bar.h"
@@ -115,16 +116,19 @@ void AddOutlines(std::vector<FxOutlineItem>& out, const Outline& outline) {
 }  // namespace
 
 FxBatch FxBatch::Collect(const RenderView& view) {
+  FxSources sources;
+  std::tie(sources.outlines, sources.bars, sources.trails, sources.systems) =
+      World::Current().FindObjectsOfTypes<Outline, Bar, TrailRenderer, ParticleSystem>();
+  return Collect(view, sources);
+}
+
+FxBatch FxBatch::Collect(const RenderView& view, const FxSources& sources) {
   FxBatch batch;
   Facing facing = FacingOf(view);
-  for (const Outline* outline : FindObjectsOfType<Outline>()) AddOutlines(batch.outlines, *outline);
-  for (const Bar* bar : FindObjectsOfType<Bar>()) AddBar(batch.blended, *bar, facing);
-  for (const TrailRenderer* trail : FindObjectsOfType<TrailRenderer>()) {
-    AddTrail(batch.blended, *trail, view.eye);
-  }
-  for (const ParticleSystem* system : FindObjectsOfType<ParticleSystem>()) {
-    AddParticles(batch, *system, facing);
-  }
+  for (const Outline* outline : sources.outlines) AddOutlines(batch.outlines, *outline);
+  for (const Bar* bar : sources.bars) AddBar(batch.blended, *bar, facing);
+  for (const TrailRenderer* trail : sources.trails) AddTrail(batch.blended, *trail, view.eye);
+  for (const ParticleSystem* system : sources.systems) AddParticles(batch, *system, facing);
   return batch;
 }
 

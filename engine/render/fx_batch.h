@@ -26,6 +26,19 @@ struct FxOutlineItem {
   float width = 0;
 };
 
+class Bar;
+class Outline;
+class ParticleSystem;
+class TrailRenderer;
+
+// What a batch is built from, as FindObjectsOfType lists them.
+struct FxSources {
+  std::vector<Outline*> outlines;
+  std::vector<Bar*> bars;
+  std::vector<TrailRenderer*> trails;
+  std::vector<ParticleSystem*> systems;
+};
+
 struct FxBatch {
   // Triangle lists. Blended over the scene in this order: bars, trails, alpha particles; then the
   // additive particles.
@@ -37,6 +50,7 @@ struct FxBatch {
 
   // Reads every bar, trail, particle system and outline active in the current world.
   static FxBatch Collect(const RenderView& view);
+  static FxBatch Collect(const RenderView& view, const FxSources& sources);
 };
 
 }  // namespace engine

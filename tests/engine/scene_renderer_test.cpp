@@ -6,6 +6,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shadow_blob.h"
 
 namespace engine {
 namespace {
@@ -33,6 +34,32 @@ TEST(SceneRendererTest, CollectsActiveRenderersWithTheirWorldMatrices) {
 
   hidden->SetActive(true);
   EXPECT_EQ(SceneRenderer::Collect().size(), 2u);
+}
+
+// A blob marks the pieces on its object and every one below it, as the tree stands at each
+// collection: a piece moved or added under the unit later is marked from then on.
+TEST(SceneRendererTest, ABlobMarksThePiecesAtAndBelowItsObjectAsTheTreeStandsNow) {
+  World world;
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  GameObject* unit = GameObject::Create("unit");
+  unit->AddComponent<ShadowBlob>();
+  unit->AddComponent<MeshRenderer>(box, Color{1, 1, 1, 1});
+  GameObject* arm = GameObject::Create("arm", GameObject::Create("body", unit));
+  arm->AddComponent<MeshRenderer>(box, Color{1, 1, 1, 1});
+  GameObject* loose = GameObject::Create("loose");
+  loose->AddComponent<MeshRenderer>(box, Color{1, 1, 1, 1});
+  auto marks = [] {
+    std::vector<RenderBlob> blobs;
+    std::vector<bool> blobbed;
+    for (const DrawItem& item : SceneRenderer::Collect(&blobs)) blobbed.push_back(item.blobbed);
+    EXPECT_EQ(blobs.size(), 1u);
+    return blobbed;
+  };
+  EXPECT_EQ(marks(), (std::vector<bool>{true, true, false}));
+
+  loose->SetParent(arm);
+  GameObject::Create("sword", arm)->AddComponent<MeshRenderer>(box, Color{1, 1, 1, 1});
+  EXPECT_EQ(marks(), (std::vector<bool>{true, true, true, true}));
 }
 
 TEST(SceneRendererTest, ASceneWithoutEnvironmentGetsAPlainSkyOfTheCameraBackground) {
