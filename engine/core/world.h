@@ -323,6 +323,7 @@ class World {
   std::deque<std::vector<Component*>> teardownLists_;  // a deque: references stay valid
   std::size_t teardownDepth_ = 0;
   std::vector<GameObject*> markStack_;
+  std::vector<GameObject*> markOrder_;
   std::vector<GameObject*> roots_;
   // Every component waiting for its Start, by key, and stale entries of ones that started or went
   // (found by a search each, they made tearing down a unit of hundreds of nodes dear).

@@ -49,16 +49,20 @@ void World::DestroyNow(GameObject& object, bool runHandlers) {
         c->enabled_ = false;
         c->destroyed_ = true;
         ForgetStart(*c);
-        tasks_->StopAll(*c);
+        if (c->runningTasks_ > 0) tasks_->StopAll(*c);
       }
       break;
     }
-    for (Component* c : components) Disable(*c);
+    // A piece that never woke has no OnDisable due and no task to stop: it costs only the checks.
+    for (Component* c : components) {
+      if (c->enabled_ || c->runningTasks_ > 0) Disable(*c);
+    }
     for (Component* c : components) {
       if (c->awake_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
       c->destroyed_ = true;
       ForgetStart(*c);
-      tasks_->StopAll(*c);  // OnDestroy may have started none, but a handler could have
+      // OnDestroy may have started none, but a handler could have
+      if (c->runningTasks_ > 0) tasks_->StopAll(*c);
     }
     if (structureVersion_ == version) break;
   }
@@ -89,23 +93,51 @@ bool World::HasLiveParts(const GameObject& object) {
   return false;
 }
 
+namespace {
+
+// The lines of an object that a teardown walk reads and writes first.
+void Prefetch(const void* at, std::size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset, 1);
+}
+
+}  // namespace
+
 // Marks the whole tree destroyed and adds, parents before children, the components not yet torn
 // down. Runs no handler, so one walk list serves every call.
+// Most of a fallen unit's hundreds of pieces are hidden parts that nothing touched since it was
+// built, cold in memory, and a walk that reads each in turn waits for each. So the tree is first
+// listed, the pieces asked for ahead, and only then marked, in the same order.
 void World::MarkDestroyed(GameObject& object, std::vector<Component*>& components) {
   std::vector<GameObject*>& stack = markStack_;
+  std::vector<GameObject*>& order = markOrder_;
+  order.clear();
   stack.assign(1, &object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
+    order.push_back(o);
+    if (!o->components_.empty())
+      Prefetch(o->components_.data(), o->components_.size() * sizeof(o->components_[0]));
+    for (auto child = o->children_.rbegin(); child != o->children_.rend(); ++child) {
+      Prefetch(*child, sizeof(GameObject));
+      stack.push_back(*child);
+    }
+  }
+  for (const GameObject* o : order) {
+    for (const auto& c : o->components_) Prefetch(c.get(), sizeof(Component));
+  }
+  for (GameObject* o : order) {
     o->destroying_ = true;
     if (!o->destroyed_) doomed_.push_back(o);
     o->destroyed_ = true;
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
       components.push_back(c.get());
-      RefreshStartable(*c);
+      // What RefreshStartable would conclude for a part of a tree being destroyed, without the
+      // call: most of a unit's pieces never woke and have nothing to refresh.
+      c->startable_ = false;
     }
-    stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
   }
 }
 
