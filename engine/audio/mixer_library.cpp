@@ -1,6 +1,5 @@
 #include "engine/audio/mixer_library.h"
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -8,12 +7,6 @@
 
 namespace engine {
 namespace {
-
-struct Loaded {
-  std::unique_ptr<SharedLibrary> library;
-  MixerLibrary table;
-  bool ok = false;
-};
 
 // Never destroyed: clips in static caches are freed during exit, in no particular order.
 std::mutex& Guard() {
@@ -26,23 +19,21 @@ std::string& NameToOpen() {
   return name;
 }
 
-Loaded*& Current() {
-  static Loaded* loaded = nullptr;
-  return loaded;
+using Opened = LibraryTable<MixerLibrary>;
+
+Opened*& Current() {
+  static Opened* opened = nullptr;
+  return opened;
 }
 
 // Every table ever made, never freed, so that a table handed out stays valid after a test opens
 // another library (and stays reachable, so a leak check does not count it).
-std::vector<Loaded*>& Made() {
-  static auto* made = new std::vector<Loaded*>;
+std::vector<Opened*>& Made() {
+  static auto* made = new std::vector<Opened*>;
   return *made;
 }
 
-Loaded* Load() {
-  auto* loaded = Made().emplace_back(new Loaded);
-  loaded->library = std::make_unique<SharedLibrary>(NameToOpen());
-  SharedLibrary& l = *loaded->library;
-  MixerLibrary& t = loaded->table;
+bool Bind(SharedLibrary& l, MixerLibrary& t) {
   bool bound = l.Bind("Mix_OpenAudio", t.openAudio);
   bound &= l.Bind("Mix_CloseAudio", t.closeAudio);
   bound &= l.Bind("Mix_QuerySpec", t.querySpec);
@@ -60,26 +51,24 @@ Loaded* Load() {
   bound &= l.Bind("Mix_LoadWAV_RW", t.loadWavRw);
   bound &= l.Bind("Mix_QuickLoad_RAW", t.quickLoadRaw);
   bound &= l.Bind("Mix_FreeChunk", t.freeChunk);
-  loaded->ok = l.IsOpen() && bound;
-  return loaded;
+  return bound;
 }
 
 // Under the lock, so that a clip freed on another thread meets a finished table.
-Loaded& Once() {
+const Opened& Once() {
   std::lock_guard lock(Guard());
-  if (!Current()) Current() = Load();
+  if (!Current()) Current() = Made().emplace_back(new Opened(NameToOpen(), Bind));
   return *Current();
 }
 
 }  // namespace
 
 const MixerLibrary* MixerLibrary::Get() {
-  Loaded& loaded = Once();
-  return loaded.ok ? &loaded.table : nullptr;
+  return Once().Get();
 }
 
 const std::string& MixerLibrary::Problem() {
-  return Once().library->Problem();
+  return Once().Problem();
 }
 
 void MixerLibrary::OpenInsteadForTests(std::string name) {

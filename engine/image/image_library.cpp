@@ -5,32 +5,26 @@
 namespace engine {
 namespace {
 
-struct Loaded {
-  SharedLibrary library{"libSDL2_image-2.0.so.0"};
-  ImageLibrary table;
-  bool ok = false;
-};
+bool Bind(SharedLibrary& l, ImageLibrary& t) {
+  bool bound = l.Bind("IMG_Load", t.load);
+  bound &= l.Bind("IMG_SavePNG_RW", t.savePngRw);
+  return bound;
+}
 
-const Loaded& Once() {
-  static const Loaded* loaded = [] {
-    auto* l = new Loaded;  // never freed, as the library is never closed
-    bool bound = l->library.Bind("IMG_Load", l->table.load);
-    bound &= l->library.Bind("IMG_SavePNG_RW", l->table.savePngRw);
-    l->ok = l->library.IsOpen() && bound;
-    return l;
-  }();
-  return *loaded;
+const LibraryTable<ImageLibrary>& Once() {
+  // Never freed, as the library is never closed.
+  static const auto* opened = new LibraryTable<ImageLibrary>("libSDL2_image-2.0.so.0", Bind);
+  return *opened;
 }
 
 }  // namespace
 
 const ImageLibrary* ImageLibrary::Get() {
-  const Loaded& loaded = Once();
-  return loaded.ok ? &loaded.table : nullptr;
+  return Once().Get();
 }
 
 const std::string& ImageLibrary::Problem() {
-  return Once().library.Problem();
+  return Once().Problem();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -33,6 +34,29 @@ class SharedLibrary {
   std::string name_;
   void* handle_ = nullptr;
   std::string problem_;
+};
+
+// A library opened for the rest of the process, with the table of the functions the engine calls
+// from it. `bind` fills the table from the library and says whether every function was there.
+template <typename Table>
+class LibraryTable {
+ public:
+  LibraryTable(std::string name, bool (*bind)(SharedLibrary&, Table&)) : library_(std::move(name)) {
+    const bool bound = bind(library_, table_);
+    ok_ = library_.IsOpen() && bound;
+  }
+  LibraryTable(const LibraryTable&) = delete;
+  LibraryTable& operator=(const LibraryTable&) = delete;
+
+  // The table, or null when the library cannot be used.
+  const Table* Get() const { return ok_ ? &table_ : nullptr; }
+  // Why Get() gives null; empty while it does not.
+  const std::string& Problem() const { return library_.Problem(); }
+
+ private:
+  SharedLibrary library_;
+  Table table_;
+  bool ok_ = false;
 };
 
 }  // namespace engine

@@ -5,46 +5,38 @@
 namespace engine {
 namespace {
 
-struct Loaded {
-  SharedLibrary library{"libSDL2_ttf-2.0.so.0"};
-  TtfLibrary table;
-  bool ok = false;
-};
+bool Bind(SharedLibrary& l, TtfLibrary& t) {
+  bool bound = l.Bind("TTF_WasInit", t.wasInit);
+  bound &= l.Bind("TTF_Init", t.init);
+  bound &= l.Bind("TTF_OpenFont", t.openFont);
+  bound &= l.Bind("TTF_CloseFont", t.closeFont);
+  bound &= l.Bind("TTF_SetFontHinting", t.setFontHinting);
+  bound &= l.Bind("TTF_FontAscent", t.fontAscent);
+  bound &= l.Bind("TTF_FontDescent", t.fontDescent);
+  bound &= l.Bind("TTF_FontLineSkip", t.fontLineSkip);
+  bound &= l.Bind("TTF_GlyphIsProvided32", t.glyphIsProvided32);
+  bound &= l.Bind("TTF_GlyphMetrics32", t.glyphMetrics32);
+  bound &= l.Bind("TTF_GetFontKerningSizeGlyphs32", t.kerningSizeGlyphs32);
+  bound &= l.Bind("TTF_GetFontOutline", t.getFontOutline);
+  bound &= l.Bind("TTF_SetFontOutline", t.setFontOutline);
+  bound &= l.Bind("TTF_RenderGlyph32_Blended", t.renderGlyph32Blended);
+  return bound;
+}
 
-const Loaded& Once() {
-  static Loaded* loaded = [] {
-    auto* l = new Loaded;  // never freed: fonts are closed during exit
-    SharedLibrary& s = l->library;
-    TtfLibrary& t = l->table;
-    bool bound = s.Bind("TTF_WasInit", t.wasInit);
-    bound &= s.Bind("TTF_Init", t.init);
-    bound &= s.Bind("TTF_OpenFont", t.openFont);
-    bound &= s.Bind("TTF_CloseFont", t.closeFont);
-    bound &= s.Bind("TTF_SetFontHinting", t.setFontHinting);
-    bound &= s.Bind("TTF_FontAscent", t.fontAscent);
-    bound &= s.Bind("TTF_FontDescent", t.fontDescent);
-    bound &= s.Bind("TTF_FontLineSkip", t.fontLineSkip);
-    bound &= s.Bind("TTF_GlyphIsProvided32", t.glyphIsProvided32);
-    bound &= s.Bind("TTF_GlyphMetrics32", t.glyphMetrics32);
-    bound &= s.Bind("TTF_GetFontKerningSizeGlyphs32", t.kerningSizeGlyphs32);
-    bound &= s.Bind("TTF_GetFontOutline", t.getFontOutline);
-    bound &= s.Bind("TTF_SetFontOutline", t.setFontOutline);
-    bound &= s.Bind("TTF_RenderGlyph32_Blended", t.renderGlyph32Blended);
-    l->ok = s.IsOpen() && bound;
-    return l;
-  }();
-  return *loaded;
+const LibraryTable<TtfLibrary>& Once() {
+  // Never freed: fonts are closed during exit.
+  static const auto* opened = new LibraryTable<TtfLibrary>("libSDL2_ttf-2.0.so.0", Bind);
+  return *opened;
 }
 
 }  // namespace
 
 const TtfLibrary* TtfLibrary::Get() {
-  const Loaded& loaded = Once();
-  return loaded.ok ? &loaded.table : nullptr;
+  return Once().Get();
 }
 
 const std::string& TtfLibrary::Problem() {
-  return Once().library.Problem();
+  return Once().Problem();
 }
 
 }  // namespace engine
