@@ -175,7 +175,8 @@ bool UIManager::SpawnMonster(MonsterType type, UserData& userData, std::int32_t 
   GameManager* game = GameManager::I();
   Monster* unit = game ? game->SpawnMonster(type, level) : nullptr;
   if (!unit) return false;
-  userData.units.push_back(MonsterIngameData::FromMonster(*unit));
+  userData.units.push_back(
+      MonsterIngameData::FromMonster(unit->Type(), unit->Level(), unit->WorldPosition()));
   userData.Save();
   return true;
 }
