@@ -24,7 +24,6 @@
 #include "flow/offline_reward.h"
 #include "flow/saved_game_notice.h"
 #include "flow/speed_toggle.h"
-#include "flow/ui_manager.h"
 #include "framework/extension_methods.h"
 #include "framework/utils.h"
 #include "persistence/local_data.h"
@@ -191,7 +190,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     co_return;
   }
   levelIndex = std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
-  if (UIManager* ui = UIManager::I()) ui->SetLevelText("LEVEL " + std::to_string(levelIndex + 1));
+  if (hud.setLevelText) hud.setLevelText("LEVEL " + std::to_string(levelIndex + 1));
 
   const std::vector<MonsterIngameData> enemies = levelResource.levels[levelIndex].enemies;
   for (const MonsterIngameData& record : enemies) {
@@ -204,7 +203,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     if (!onStart) co_await engine::NextFrame();
   }
 
-  if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
+  if (hud.levelSetUp) hud.levelSetUp();
   levelReady = true;
 }
 
@@ -301,11 +300,9 @@ void GameManager::CheckEndgame() {
   }
   profile.AddCoin(profile.GetReward(isWin));
   profile.Save();
-  Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [isWin] {
-    if (UIManager* ui = UIManager::I()) {
-      ui->ShowEndgamePopup(isWin);
-      ui->SetCoin();
-    }
+  // The delay is a task of this component and dies with it, so `this` is alive when it runs.
+  Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [this, isWin] {
+    if (hud.levelEnded) hud.levelEnded(isWin);
   });
   if (levelIndex + 1 >= FIRST_LEVEL_WITH_EVENTS) {
     AnalyticsManager::LogEvent(isWin ? "win" : "lose", {Parameter("level", levelIndex + 1),

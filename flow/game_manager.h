@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class GameManager : public Kandor::Singleton<GameManager>, public BattleListener
   engine::EffectTemplate spawnMonsterFx;
   engine::Ref<engine::ParticleSystem> winFx;
   std::vector<engine::Ref<engine::GameObject>> maps;
+
+  // The HUD's part in a level, bound by the scene: the HUD drives this controller, so the
+  // controller tells it where a level stands through these and never calls up into it. An empty
+  // one is skipped.
+  struct HudCalls {
+    std::function<void(const std::string& text)> setLevelText;
+    // The board of a level is set up: the tutorial starts where it is due.
+    std::function<void()> levelSetUp;
+    // The level's end popup opens, with the coins it paid.
+    std::function<void(bool isWin)> levelEnded;
+  };
+  HudCalls hud;
 
   // An address for this run in place of the build setting's time server; empty
   // keeps the setting.

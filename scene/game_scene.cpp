@@ -1,6 +1,7 @@
 #include "scene/game_scene.h"
 
 #include <exception>
+#include <string>
 
 #include "battle/grabber.h"
 #include "board/cell.h"
@@ -107,6 +108,22 @@ GameObject* BuildCanvas() {
   return canvas;
 }
 
+// The controller's calls into the HUD; the HUD is looked up at each call, as it may be gone.
+void BindHud(GameManager& game) {
+  game.hud.setLevelText = [](const std::string& text) {
+    if (UIManager* ui = UIManager::I()) ui->SetLevelText(text);
+  };
+  game.hud.levelSetUp = [] {
+    if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
+  };
+  game.hud.levelEnded = [](bool isWin) {
+    if (UIManager* ui = UIManager::I()) {
+      ui->ShowEndgamePopup(isWin);
+      ui->SetCoin();
+    }
+  };
+}
+
 template <typename T>
 void BindPopup(GameObject* button, T* popup) {
   if (!button || !popup) return;
@@ -122,7 +139,7 @@ GameObject* GameScene::Build(const GameSceneOptions& options) {
   engine::World::BuildScope scope;
   BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
   GameObject::Create(VFX_POOL_NAME)->AddComponent<engine::EffectPool>();
-  BuildGameManager();
+  BindHud(*BuildGameManager());
   BuildGrabber();
 
   GameObject* canvas = BuildCanvas();
