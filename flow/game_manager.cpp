@@ -21,7 +21,6 @@
 #include "engine/store/pref_store.h"
 #include "flow/army_placement.h"
 #include "flow/audio_manager.h"
-#include "flow/offline_reward.h"
 #include "flow/saved_game_notice.h"
 #include "flow/speed_toggle.h"
 #include "framework/extension_methods.h"
@@ -129,7 +128,7 @@ engine::Task GameManager::StartTask() {
   engine::Log::Info("lastLogin={} offlineReward={}", Kandor::DateTime{profile.lastLogin}.ToString(),
                     reward);
   if (profile.GetReward(true) < reward) {
-    if (OfflineReward* offline = OfflineReward::I()) offline->Show(t);
+    if (screens.offerOfflineReward) screens.offerOfflineReward(t);
   }
 }
 
@@ -190,7 +189,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     co_return;
   }
   levelIndex = std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
-  if (hud.setLevelText) hud.setLevelText("LEVEL " + std::to_string(levelIndex + 1));
+  if (screens.setLevelText) screens.setLevelText("LEVEL " + std::to_string(levelIndex + 1));
 
   const std::vector<MonsterIngameData> enemies = levelResource.levels[levelIndex].enemies;
   for (const MonsterIngameData& record : enemies) {
@@ -203,7 +202,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     if (!onStart) co_await engine::NextFrame();
   }
 
-  if (hud.levelSetUp) hud.levelSetUp();
+  if (screens.levelSetUp) screens.levelSetUp();
   levelReady = true;
 }
 
@@ -302,7 +301,7 @@ void GameManager::CheckEndgame() {
   profile.Save();
   // The delay is a task of this component and dies with it, so `this` is alive when it runs.
   Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [this, isWin] {
-    if (hud.levelEnded) hud.levelEnded(isWin);
+    if (screens.levelEnded) screens.levelEnded(isWin);
   });
   if (levelIndex + 1 >= FIRST_LEVEL_WITH_EVENTS) {
     AnalyticsManager::LogEvent(isWin ? "win" : "lose", {Parameter("level", levelIndex + 1),

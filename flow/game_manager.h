@@ -49,17 +49,19 @@ class GameManager : public Kandor::Singleton<GameManager>, public BattleListener
   engine::Ref<engine::ParticleSystem> winFx;
   std::vector<engine::Ref<engine::GameObject>> maps;
 
-  // The HUD's part in a level, bound by the scene: the HUD drives this controller, so the
-  // controller tells it where a level stands through these and never calls up into it. An empty
+  // What the screens show as a level goes, bound by the scene: the HUD and the popups drive this
+  // controller, so the controller tells them through these and never calls up into them. An empty
   // one is skipped.
-  struct HudCalls {
+  struct ScreenCalls {
     std::function<void(const std::string& text)> setLevelText;
     // The board of a level is set up: the tutorial starts where it is due.
     std::function<void()> levelSetUp;
     // The level's end popup opens, with the coins it paid.
     std::function<void(bool isWin)> levelEnded;
+    // The coins earned while the game was closed are worth offering, counted up to checkTime.
+    std::function<void(const Kandor::DateTime& checkTime)> offerOfflineReward;
   };
-  HudCalls hud;
+  ScreenCalls screens;
 
   // An address for this run in place of the build setting's time server; empty
   // keeps the setting.

@@ -17,6 +17,7 @@
 #include "flow/card_popup.h"
 #include "flow/end_game_popup.h"
 #include "flow/game_manager.h"
+#include "flow/offline_reward.h"
 #include "flow/setting_popup.h"
 #include "flow/ui_manager.h"
 #include "scene/banner_safe_area.h"
@@ -108,19 +109,23 @@ GameObject* BuildCanvas() {
   return canvas;
 }
 
-// The controller's calls into the HUD; the HUD is looked up at each call, as it may be gone.
-void BindHud(GameManager& game) {
-  game.hud.setLevelText = [](const std::string& text) {
+// The controller's calls into the screens; each screen is looked up at each call, as it may be
+// gone.
+void BindScreens(GameManager& game) {
+  game.screens.setLevelText = [](const std::string& text) {
     if (UIManager* ui = UIManager::I()) ui->SetLevelText(text);
   };
-  game.hud.levelSetUp = [] {
+  game.screens.levelSetUp = [] {
     if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
   };
-  game.hud.levelEnded = [](bool isWin) {
+  game.screens.levelEnded = [](bool isWin) {
     if (UIManager* ui = UIManager::I()) {
       ui->ShowEndgamePopup(isWin);
       ui->SetCoin();
     }
+  };
+  game.screens.offerOfflineReward = [](const Kandor::DateTime& checkTime) {
+    if (OfflineReward* offline = OfflineReward::I()) offline->Show(checkTime);
   };
 }
 
@@ -139,7 +144,7 @@ GameObject* GameScene::Build(const GameSceneOptions& options) {
   engine::World::BuildScope scope;
   BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
   GameObject::Create(VFX_POOL_NAME)->AddComponent<engine::EffectPool>();
-  BindHud(*BuildGameManager());
+  BindScreens(*BuildGameManager());
   BuildGrabber();
 
   GameObject* canvas = BuildCanvas();
