@@ -176,6 +176,28 @@ void main() {
   "  return vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
   "}\n"
 
+const char* BuiltinShaders::PresentVertex() {
+  return R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vUv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+const char* BuiltinShaders::PresentFragment() {
+  return R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() {
+  outColor = texture(uPicture, vUv);
+}
+)";
+}
+
 // One triangle that covers the screen at the far plane.
 const char* BuiltinShaders::SkyVertex() {
   return R"(#version 300 es

@@ -160,6 +160,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   if (picture.vertexLitUnits) renderer->vertexLit_ = BuildVertexLit();
   renderer->blobShadowsFailed_ = picture.blobShadows && !renderer->blobShadows_;
   renderer->effects_ = FxRenderer::Create();
+  // On a CPU rasterizer the window's copy is a flipped blit, whose shaders the driver builds at the
+  // first one (about 50 ms of the first frame on llvmpipe); a quad of our own, linked here with the
+  // rest, takes 10 to 20 ms at the first frame and the same time as the blit in every frame after.
+  if (ContextRunsOnSoftware()) renderer->BuildPresent();
   return renderer;
 }
 
@@ -181,6 +185,7 @@ Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
 Renderer::~Renderer() {
   glDeleteVertexArrays(1, &emptyVertexArray_);
   glDeleteBuffers(1, &instanceBuffer_);
+  if (presentSampler_) glDeleteSamplers(1, &presentSampler_);
 }
 
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
@@ -391,7 +396,51 @@ void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, V
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glViewport(offset.x, offset.y, size.x, size.y);
+  if (size == target.Size() && DrawPresented(target)) return;
   target.CopyColorTo(0, offset, size);
+}
+
+bool Renderer::DrawPresented(const RenderTarget& target) {
+  if (!present_) return false;
+  // The quad draws with whatever state the frame left; the copy it stands for had none of it.
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+  const bool blend = glIsEnabled(GL_BLEND);
+  const bool cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  GLint unit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glActiveTexture(GL_TEXTURE0);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  present_->Use();
+  glBindTexture(GL_TEXTURE_2D, target.Texture());
+  glBindSampler(0, presentSampler_);
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glBindSampler(0, 0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  glActiveTexture(static_cast<GLenum>(unit));
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  if (blend) glEnable(GL_BLEND);
+  if (cull) glEnable(GL_CULL_FACE);
+  return true;
+}
+
+void Renderer::BuildPresent() {
+  present_ =
+      Shader::Create("present", BuiltinShaders::PresentVertex(), BuiltinShaders::PresentFragment());
+  if (!present_) return;  // logged; the picture goes up with the copy instead
+  present_->Use();
+  present_->Set("uPicture", 0);
+  glGenSamplers(1, &presentSampler_);
+  glSamplerParameteri(presentSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(presentSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void Renderer::Clear(RenderTarget& target, Color color) {

@@ -254,6 +254,14 @@ class Renderer {
                                          std::span<const Pick> moving);
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
+  void BuildPresent();
+  // Draws the target's picture 1:1 onto the bound window with the present program; false without
+  // one.
+  bool DrawPresented(const RenderTarget& target);
+  // The window's copy drawn as a quad, built on a CPU rasterizer only (nullptr elsewhere, or when
+  // it did not build: the copy is then a blit).
+  std::unique_ptr<Shader> present_;
+  GLuint presentSampler_ = 0;
 
   std::unique_ptr<Shader> lit_;
   // Built while the picture asks for it; nullptr when it did not build (the units then take lit_).

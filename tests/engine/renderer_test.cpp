@@ -568,6 +568,40 @@ TEST_F(RendererTest, PresentShowsThePictureInItsRectangleAndBlackAround) {
   EXPECT_EQ(windowPixel(window.x - 3, window.y - 3), (Color32{0, 0, 0, 255}));
 }
 
+// At the window's own size the picture goes up unchanged, pixel for pixel (on a CPU rasterizer
+// through the renderer's quad, not the driver's blit), and the blending and depth test the frame
+// left on are on again after it.
+TEST_F(RendererTest, PresentAtTheWindowsSizeCopiesEveryPixelAndKeepsTheState) {
+  const Vector2Int window = window_->DrawableSize();
+  auto picture = RenderTarget::Create(window, 1);
+  ASSERT_NE(picture, nullptr);
+  const HalfRed scene = TopHalfRed();
+  renderer_->Draw(*picture, scene.view, scene.environment, scene.items);
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  renderer_->Present(*picture, window);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  std::vector<std::uint8_t> shown(static_cast<std::size_t>(window.x) * window.y * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, window.x, window.y, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  const Image drawn = picture->ReadPixels();
+  int differing = 0;
+  for (int y = 0; y < window.y; ++y) {
+    for (int x = 0; x < window.x; ++x) {
+      const std::uint8_t* p =
+          &shown[(static_cast<std::size_t>(window.y - 1 - y) * window.x + x) * 4];
+      const Color32 expected = drawn.Pixel(x, y);
+      if (Color32{p[0], p[1], p[2], expected.a} != expected) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn.Pixel(window.x / 2, window.y / 4).r, 100) << "the red half on top";
+}
+
 TEST_F(RendererTest, AnUploadLeftUndrawnIsDroppedAfterAWhile) {
   auto small = RenderTarget::Create({32, 32}, 1);
   ASSERT_NE(small, nullptr);
