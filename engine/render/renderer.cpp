@@ -162,7 +162,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   renderer->effects_ = FxRenderer::Create();
   // On a CPU rasterizer the window's copy is a flipped blit, whose shaders the driver builds at the
   // first one (about 50 ms of the first frame on llvmpipe); a quad of our own, linked here with the
-  // rest, takes 10 to 20 ms at the first frame and the same time as the blit in every frame after.
+  // rest, takes 10 to 20 ms. It costs about 1 ms more than the blit a frame, so it shows the first
+  // frame only (PrepareRest).
   if (ContextRunsOnSoftware()) renderer->BuildPresent();
   return renderer;
 }
@@ -173,6 +174,18 @@ FxRenderer* Renderer::effects() const {
 
 void Renderer::PrepareRest() {
   if (effects_) effects_->Prepare();
+  // Once the first picture is up, the window's copy goes back to the blit, drawn here once onto
+  // the back buffer the next frame covers: the driver builds the blitter's shaders now, between
+  // frames, and no later frame pays for them (a scaled scene's copy needs the blitter too).
+  if (!present_) return;
+  present_.reset();
+  glDeleteSamplers(1, &presentSampler_);
+  presentSampler_ = 0;
+  if (presented_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(presentedAt_.x, presentedAt_.y, presented_->Size().x, presented_->Size().y);
+    presented_->CopyColorTo(0, presentedAt_, presented_->Size());
+  }
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
@@ -396,6 +409,7 @@ void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, V
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glViewport(offset.x, offset.y, size.x, size.y);
+  presentedAt_ = offset;
   if (size == target.Size() && DrawPresented(target)) return;
   target.CopyColorTo(0, offset, size);
 }

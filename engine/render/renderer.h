@@ -127,7 +127,7 @@ class Renderer {
   // then drawn without effects.
   FxRenderer* effects() const;
   // Builds the programs a first frame does without (the effects'), so that the first frame to
-  // need them does not wait.
+  // need them does not wait, and has the driver build its blitter (see present_).
   void PrepareRest();
 
   // Shows the target's picture in the window's framebuffer (of framebufferSize pixels), scaled
@@ -258,8 +258,8 @@ class Renderer {
   // Draws the target's picture 1:1 onto the bound window with the present program; false without
   // one.
   bool DrawPresented(const RenderTarget& target);
-  // The window's copy drawn as a quad, built on a CPU rasterizer only (nullptr elsewhere, or when
-  // it did not build: the copy is then a blit).
+  // The window's copy drawn as a quad until PrepareRest, built on a CPU rasterizer only (nullptr
+  // elsewhere, after PrepareRest, or when it did not build: the copy is then a blit).
   std::unique_ptr<Shader> present_;
   GLuint presentSampler_ = 0;
 
@@ -284,6 +284,8 @@ class Renderer {
   // The target shown in the window, whose scene height adapts where the picture asks; the
   // height's chooser, made for that target's height.
   const RenderTarget* presented_ = nullptr;
+  // Where in the window it went, the last time.
+  Vector2Int presentedAt_{0, 0};
   std::unique_ptr<SceneHeight> sceneHeight_;
   int sceneHeightFor_ = 0;
   // Whether the presented target was drawn since the last frame time, at the chooser's height;
