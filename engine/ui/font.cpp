@@ -98,29 +98,22 @@ Font* Font::Get(bool bold, int pixelSize) {
   const TtfLibrary& ttf = *TtfLibrary::Get();
   const std::string file = std::string(FONT_FOLDER) + (bold ? BOLD_FILE : REGULAR_FILE);
   TTF_Font* font = ttf.openFont(file.c_str(), pixelSize);
-  TTF_Font* outlined = font ? ttf.openFont(file.c_str(), pixelSize) : nullptr;
-  if (!font || !outlined) {
+  if (!font) {
     Log::Error("font {} cannot be opened ({}); texts are not drawn (install fonts-dejavu-core)",
                file, SDL_GetError());
-    if (font) ttf.closeFont(font);
     cache.missingReported[bold] = true;
     return nullptr;
   }
   // The hinting meant for screens keeps small numbers crisp.
   ttf.setFontHinting(font, TTF_HINTING_LIGHT);
-  ttf.setFontHinting(outlined, TTF_HINTING_LIGHT);
-  auto [it, inserted] =
-      cache.fonts.emplace(key, std::unique_ptr<Font>(new Font(font, outlined, pixelSize)));
+  auto [it, inserted] = cache.fonts.emplace(key, std::unique_ptr<Font>(new Font(font, pixelSize)));
   return it->second.get();
 }
 
 Font::~Font() {
   // Fonts live until the process ends; by then SDL_ttf may already be shut down.
   const TtfLibrary& ttf = *TtfLibrary::Get();
-  if (ttf.wasInit()) {
-    ttf.closeFont(font_);
-    ttf.closeFont(outlined_);
-  }
+  if (ttf.wasInit()) ttf.closeFont(font_);
 }
 
 int Font::Ascent() const {
@@ -151,16 +144,15 @@ int Font::Kerning(char32_t previous, char32_t next) const {
 Font::GlyphBitmap Font::Rasterize(char32_t codepoint, int outline) const {
   const TtfLibrary& ttf = *TtfLibrary::Get();
   outline = std::max(0, outline);
-  TTF_Font* face = font_;
-  if (outline > 0) {
-    if (ttf.getFontOutline(outlined_) != outline) ttf.setFontOutline(outlined_, outline);
-    face = outlined_;
-  }
-  SDL_Surface* surface = ttf.renderGlyph32Blended(face, codepoint, SDL_Color{255, 255, 255, 255});
+  const int ascent = ttf.fontAscent(font_);
+  // Set for this glyph only: the handle's metrics and plain glyphs are measured without it.
+  if (outline > 0) ttf.setFontOutline(font_, outline);
+  SDL_Surface* surface = ttf.renderGlyph32Blended(font_, codepoint, SDL_Color{255, 255, 255, 255});
+  if (outline > 0) ttf.setFontOutline(font_, 0);
   if (!surface) return {};
   // The surface's top row is the ascent line and its first column the pen; an outline grows the
   // picture by its width on every side.
-  GlyphBitmap bitmap = Crop(surface, -outline, ttf.fontAscent(font_) + outline);
+  GlyphBitmap bitmap = Crop(surface, -outline, ascent + outline);
   SDL_FreeSurface(surface);
   return bitmap;
 }

@@ -53,11 +53,12 @@ class Font {
   Font& operator=(const Font&) = delete;
 
  private:
-  Font(TTF_Font* font, TTF_Font* outlined, int pixelSize)
-      : font_(font), outlined_(outlined), pixelSize_(pixelSize) {}
+  Font(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {}
 
+  // One handle for plain and outlined glyphs: a handle costs FreeType's face and HarfBuzz's tables
+  // (some 100 KB each), and the glyph atlas rasterizes each glyph once, so a second handle kept
+  // for outlines would only spare SDL_ttf's own glyph cache being emptied by the switch.
   TTF_Font* font_;
-  TTF_Font* outlined_;  // a second handle whose outline setting changes per request
   int pixelSize_;
 };
 

@@ -17,7 +17,6 @@ bool Bind(SharedLibrary& l, TtfLibrary& t) {
   bound &= l.Bind("TTF_GlyphIsProvided32", t.glyphIsProvided32);
   bound &= l.Bind("TTF_GlyphMetrics32", t.glyphMetrics32);
   bound &= l.Bind("TTF_GetFontKerningSizeGlyphs32", t.kerningSizeGlyphs32);
-  bound &= l.Bind("TTF_GetFontOutline", t.getFontOutline);
   bound &= l.Bind("TTF_SetFontOutline", t.setFontOutline);
   bound &= l.Bind("TTF_RenderGlyph32_Blended", t.renderGlyph32Blended);
   return bound;

@@ -27,7 +27,6 @@ struct TtfLibrary {
   decltype(&TTF_GlyphIsProvided32) glyphIsProvided32 = nullptr;
   decltype(&TTF_GlyphMetrics32) glyphMetrics32 = nullptr;
   decltype(&TTF_GetFontKerningSizeGlyphs32) kerningSizeGlyphs32 = nullptr;
-  decltype(&TTF_GetFontOutline) getFontOutline = nullptr;
   decltype(&TTF_SetFontOutline) setFontOutline = nullptr;
   decltype(&TTF_RenderGlyph32_Blended) renderGlyph32Blended = nullptr;
 };

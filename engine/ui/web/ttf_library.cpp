@@ -16,7 +16,6 @@ const TtfLibrary* TtfLibrary::Get() {
       .glyphIsProvided32 = &TTF_GlyphIsProvided32,
       .glyphMetrics32 = &TTF_GlyphMetrics32,
       .kerningSizeGlyphs32 = &TTF_GetFontKerningSizeGlyphs32,
-      .getFontOutline = &TTF_GetFontOutline,
       .setFontOutline = &TTF_SetFontOutline,
       .renderGlyph32Blended = &TTF_RenderGlyph32_Blended,
   };
