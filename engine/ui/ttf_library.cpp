@@ -11,6 +11,7 @@ bool Bind(SharedLibrary& l, TtfLibrary& t) {
   bound &= l.Bind("TTF_OpenFont", t.openFont);
   bound &= l.Bind("TTF_CloseFont", t.closeFont);
   bound &= l.Bind("TTF_SetFontHinting", t.setFontHinting);
+  bound &= l.Bind("TTF_SetFontSize", t.setFontSize);
   bound &= l.Bind("TTF_FontAscent", t.fontAscent);
   bound &= l.Bind("TTF_FontDescent", t.fontDescent);
   bound &= l.Bind("TTF_FontLineSkip", t.fontLineSkip);

@@ -21,6 +21,7 @@ struct TtfLibrary {
   decltype(&TTF_OpenFont) openFont = nullptr;
   decltype(&TTF_CloseFont) closeFont = nullptr;
   decltype(&TTF_SetFontHinting) setFontHinting = nullptr;
+  decltype(&TTF_SetFontSize) setFontSize = nullptr;
   decltype(&TTF_FontAscent) fontAscent = nullptr;
   decltype(&TTF_FontDescent) fontDescent = nullptr;
   decltype(&TTF_FontLineSkip) fontLineSkip = nullptr;

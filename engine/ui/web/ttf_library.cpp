@@ -10,6 +10,7 @@ const TtfLibrary* TtfLibrary::Get() {
       .openFont = &TTF_OpenFont,
       .closeFont = &TTF_CloseFont,
       .setFontHinting = &TTF_SetFontHinting,
+      .setFontSize = &TTF_SetFontSize,
       .fontAscent = &TTF_FontAscent,
       .fontDescent = &TTF_FontDescent,
       .fontLineSkip = &TTF_FontLineSkip,
