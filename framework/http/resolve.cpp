@@ -53,7 +53,7 @@ Addresses Resolve(const std::string& host, std::uint16_t port, const Budget& bud
   auto lookup = std::make_unique<Lookup>();
   lookup->name = host;
   lookup->service = service;
-  lookup->hints = Hints(AI_NUMERICSERV | AI_ADDRCONFIG);
+  lookup->hints = Hints(AI_NUMERICSERV);
   lookup->request.ar_name = lookup->name.c_str();
   lookup->request.ar_service = lookup->service.c_str();
   lookup->request.ar_request = &lookup->hints;
