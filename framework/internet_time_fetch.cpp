@@ -14,6 +14,7 @@
 
 #include "engine/platform/log.h"
 #include "framework/http/http_get.h"
+#include "framework/http/tls_library.h"
 
 namespace Kandor {
 
@@ -99,7 +100,11 @@ InternetTimeFetch::Outcome InternetTimeFetch::Fetch(const std::string& url, Canc
 InternetTimeFetch InternetTimeFetch::Start(std::string url) {
   // Started here on the main thread, not by the worker, so that OpenSSL's set-up is over before
   // any worker runs.
-  static const bool tlsStarted = (http::StartTls(), true);
+  static const bool tlsStarted = [] {
+    if (http::StartTls()) return true;
+    engine::Log::Error("the TLS library is missing: {}", http::TlsLibrary::Problem());
+    return false;
+  }();
   (void)tlsStarted;
   auto state = std::make_shared<State>();
   pending.fetch_add(1, std::memory_order_acq_rel);

@@ -86,12 +86,12 @@ std::unique_ptr<Connection> Connection::Open(const std::string& host, std::uint1
 }
 
 Connection::~Connection() {
-  if (ssl_) SSL_free(ssl_);
+  if (ssl_) tls_->sslFree(ssl_);
   ::close(fd_);
 }
 
 bool Connection::WaitForTls(int result, const Budget& budget, std::string& error) {
-  const int reason = SSL_get_error(ssl_, result);
+  const int reason = tls_->getError(ssl_, result);
   short events = 0;
   if (reason == SSL_ERROR_WANT_READ) events = POLLIN;
   if (reason == SSL_ERROR_WANT_WRITE) events = POLLOUT;
@@ -106,10 +106,11 @@ bool Connection::WaitForTls(int result, const Budget& budget, std::string& error
   return false;
 }
 
-bool Connection::StartTls(SSL_CTX* context, const std::string& host, const Budget& budget,
-                          std::string& error) {
-  ssl_ = SSL_new(context);
-  if (!ssl_ || SSL_set_fd(ssl_, fd_) != 1 || SSL_set1_host(ssl_, host.c_str()) != 1) {
+bool Connection::StartTls(const TlsLibrary& tls, SSL_CTX* context, const std::string& host,
+                          const Budget& budget, std::string& error) {
+  tls_ = &tls;
+  ssl_ = tls.sslNew(context);
+  if (!ssl_ || tls.setFd(ssl_, fd_) != 1 || tls.setHost(ssl_, host.c_str()) != 1) {
     error = "the TLS session could not be set up: " + TlsErrors();
     return false;
   }
@@ -117,15 +118,18 @@ bool Connection::StartTls(SSL_CTX* context, const std::string& host, const Budge
   in_addr any;
   const bool address =
       host.find(':') != std::string::npos || ::inet_pton(AF_INET, host.c_str(), &any) == 1;
-  if (!address) SSL_set_tlsext_host_name(ssl_, host.c_str());
+  if (!address) {
+    tls.sslCtrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                const_cast<char*>(host.c_str()));
+  }
   ERR_clear_error();
   for (;;) {
     errno = 0;
-    const int result = SSL_connect(ssl_);
+    const int result = tls.connect(ssl_);
     if (result == 1) return true;
     if (WaitForTls(result, budget, error)) continue;
     if (error == CANCELLED_TEXT || error == budget.timeOut) return false;
-    const long verified = SSL_get_verify_result(ssl_);
+    const long verified = tls.getVerifyResult(ssl_);
     if (verified != X509_V_OK) {
       error = fmt::format("the certificate of {:.200} was refused: {}", host,
                           X509_verify_cert_error_string(verified));
@@ -141,7 +145,7 @@ bool Connection::Write(std::string_view bytes, const Budget& budget, std::string
     if (ssl_) {
       std::size_t written = 0;
       errno = 0;
-      const int result = SSL_write_ex(ssl_, bytes.data(), bytes.size(), &written);
+      const int result = tls_->writeEx(ssl_, bytes.data(), bytes.size(), &written);
       if (result == 1) {
         bytes.remove_prefix(written);
       } else if (!WaitForTls(result, budget, error)) {
@@ -171,12 +175,12 @@ long Connection::Read(std::string& into, std::size_t most, const Budget& budget,
     if (ssl_) {
       std::size_t got = 0;
       errno = 0;
-      const int result = SSL_read_ex(ssl_, into.data() + before, most, &got);
+      const int result = tls_->readEx(ssl_, into.data() + before, most, &got);
       if (result == 1) {
         into.resize(before + got);
         return static_cast<long>(got);
       }
-      const int reason = SSL_get_error(ssl_, result);
+      const int reason = tls_->getError(ssl_, result);
       if (reason == SSL_ERROR_ZERO_RETURN || (reason == SSL_ERROR_SYSCALL && errno == 0)) {
         ERR_clear_error();
         into.resize(before);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/http/cancel.h"
+#include "framework/http/tls_library.h"
 
 namespace Kandor::http {
 
@@ -24,8 +25,8 @@ class Connection {
 
   // The TLS handshake over this connection, the peer's certificate checked against `context`'s
   // roots and against `host` (a name or an address), which is also sent as the server name.
-  bool StartTls(SSL_CTX* context, const std::string& host, const Budget& budget,
-                std::string& error);
+  bool StartTls(const TlsLibrary& tls, SSL_CTX* context, const std::string& host,
+                const Budget& budget, std::string& error);
   bool Write(std::string_view bytes, const Budget& budget, std::string& error);
   // Appends what arrives, at most `most` bytes. 0 once the peer has closed, -1 with `error` said.
   long Read(std::string& into, std::size_t most, const Budget& budget, std::string& error);
@@ -37,6 +38,7 @@ class Connection {
   bool WaitForTls(int result, const Budget& budget, std::string& error);
 
   int fd_ = -1;
+  const TlsLibrary* tls_ = nullptr;
   SSL* ssl_ = nullptr;
 };
 

@@ -1,7 +1,5 @@
 #include "framework/http/http_get.h"
 
-#include <openssl/ssl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -62,12 +60,21 @@ class LazyContext {
  public:
   explicit LazyContext(const GetOptions& options) : options_(options) {}
   SSL_CTX* Get(std::string& error) {
-    if (!context_) context_ = MakeClientContext(options_.trustedRootsFile, error);
+    if (context_) return context_.get();
+    tls_ = TlsLibrary::Get();
+    if (!tls_) {
+      error = "https needs OpenSSL's libssl: " +
+              (TlsLibrary::Problem().empty() ? "it did not start" : TlsLibrary::Problem());
+      return nullptr;
+    }
+    context_ = MakeClientContext(*tls_, options_.trustedRootsFile, error);
     return context_.get();
   }
+  const TlsLibrary& Library() const { return *tls_; }
 
  private:
   const GetOptions& options_;
+  const TlsLibrary* tls_ = nullptr;
   TlsContext context_;
 };
 
@@ -100,7 +107,8 @@ class Exchange {
       handshake.timeOut = fmt::format("the TLS handshake with {} did not end within {} s",
                                       url_.HostAndPort(), CONNECT_TIME_OUT.count());
       SSL_CTX* tls = context.Get(error);
-      if (!tls || !connection->StartTls(tls, url_.host, handshake, error)) return std::nullopt;
+      if (!tls || !connection->StartTls(context.Library(), tls, url_.host, handshake, error))
+        return std::nullopt;
     }
     const bool viaProxy = proxy && !url_.Secure();
     const std::string request =
@@ -144,8 +152,8 @@ class Exchange {
 
 }  // namespace
 
-void StartTls() {
-  OPENSSL_init_ssl(0, nullptr);
+bool StartTls() {
+  return TlsLibrary::Get() != nullptr;
 }
 
 GetResult Get(const std::string& text, const Cancel* cancel, const GetOptions& options) {

@@ -33,7 +33,8 @@ struct GetResult {
 GetResult Get(const std::string& url, const Cancel* cancel = nullptr,
               const GetOptions& options = {});
 
-// Once per process, before the first Get, on the main thread: OpenSSL's start-up.
-void StartTls();
+// Once per process, before the first Get, on the main thread: opens and starts libssl
+// (framework/http/tls_library.h). False when it cannot be; https then fails with the reason.
+bool StartTls();
 
 }  // namespace Kandor::http

@@ -30,18 +30,20 @@ std::string LastTlsError() {
 
 }  // namespace
 
-TlsContext MakeClientContext(const std::string& rootsFile, std::string& error) {
-  TlsContext context(SSL_CTX_new(TLS_client_method()));
-  if (!context || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1) {
+TlsContext MakeClientContext(const TlsLibrary& tls, const std::string& rootsFile,
+                             std::string& error) {
+  TlsContext context(tls.contextNew(tls.clientMethod()));
+  if (!context || tls.contextCtrl(context.get(), SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION,
+                                  nullptr) != 1) {
     error = "no TLS client could be made: " + LastTlsError();
     return nullptr;
   }
-  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+  tls.contextSetVerify(context.get(), SSL_VERIFY_PEER, nullptr);
   // The response is read only up to its head; a server that closes without TLS's own goodbye has
   // still said all that counts.
-  SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+  tls.contextSetOptions(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
   if (!rootsFile.empty()) {
-    if (SSL_CTX_load_verify_file(context.get(), rootsFile.c_str()) != 1) {
+    if (tls.contextLoadVerifyFile(context.get(), rootsFile.c_str()) != 1) {
       error = "the trusted roots could not be read: " + LastTlsError();
       return nullptr;
     }
@@ -50,11 +52,11 @@ TlsContext MakeClientContext(const std::string& rootsFile, std::string& error) {
   const char* fileVariable = X509_get_default_cert_file_env();
   const std::string folder =
       FromEnvironmentOr(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
-  bool trusted = IsFolder(folder) && SSL_CTX_load_verify_dir(context.get(), folder.c_str()) == 1;
+  bool trusted = IsFolder(folder) && tls.contextLoadVerifyDir(context.get(), folder.c_str()) == 1;
   const char* file = std::getenv(fileVariable);
   if (!trusted || (file && *file)) {
     const std::string bundle = FromEnvironmentOr(fileVariable, X509_get_default_cert_file());
-    trusted |= SSL_CTX_load_verify_file(context.get(), bundle.c_str()) == 1;
+    trusted |= tls.contextLoadVerifyFile(context.get(), bundle.c_str()) == 1;
   }
   ERR_clear_error();
   if (!trusted) {

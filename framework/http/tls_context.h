@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "framework/http/tls_library.h"
+
 namespace Kandor::http {
 
 struct ContextDeleter {
-  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+  void operator()(SSL_CTX* context) const { TlsLibrary::Get()->contextFree(context); }
 };
 using TlsContext = std::unique_ptr<SSL_CTX, ContextDeleter>;
 
@@ -18,6 +20,7 @@ using TlsContext = std::unique_ptr<SSL_CTX, ContextDeleter>;
 // chain needs are read; the one-file bundle (SSL_CERT_FILE or OpenSSL's default) where that folder
 // is missing or SSL_CERT_FILE is set. `rootsFile`, when given, is trusted alone (tests only). Null
 // with `error` said.
-TlsContext MakeClientContext(const std::string& rootsFile, std::string& error);
+TlsContext MakeClientContext(const TlsLibrary& tls, const std::string& rootsFile,
+                             std::string& error);
 
 }  // namespace Kandor::http
