@@ -1,36 +1,37 @@
 #include "framework/http/resolve.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
 namespace Kandor::http {
 namespace {
 
-// How often the wait for glibc's lookup thread looks at the cancel: gai_suspend wakes for no
-// descriptor.
-constexpr auto SLICE = std::chrono::milliseconds(20);
-
-// One lookup handed to glibc's thread, which writes into it until it is done.
+// One lookup on a thread of its own, shared by that thread and the waiting request, so that either
+// may go first: a request cancelled mid-lookup leaves at once, and the thread frees what it found.
+// (Not glibc's getaddrinfo_a: its helper thread is started inside libc, where ThreadSanitizer
+// cannot see it, and crashes the sanitizer builds.)
 struct Lookup {
-  std::string name;
-  std::string service;
-  addrinfo hints{};
-  gaicb request{};
+  Lookup() : doneFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Lookup() {
+    if (doneFd >= 0) ::close(doneFd);
+    if (result) ::freeaddrinfo(result);
+  }
+  std::mutex mutex;
+  bool done = false;
+  int code = 0;
+  addrinfo* result = nullptr;
+  const int doneFd;  // readable once done
 };
-
-// Lookups given up while glibc's thread was still in them: it writes into them later, so they are
-// kept for the rest of the process (only a game quitting mid-lookup leaves one).
-void Abandon(Lookup* lookup) {
-  static std::mutex mutex;
-  static auto* abandoned = new std::vector<Lookup*>;
-  std::lock_guard lock(mutex);
-  abandoned->push_back(lookup);
-}
 
 addrinfo Hints(int flags) {
   addrinfo hints{};
@@ -38,6 +39,19 @@ addrinfo Hints(int flags) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = flags;
   return hints;
+}
+
+void LookUp(const std::shared_ptr<Lookup>& lookup, const std::string& host,
+            const std::string& service) {
+  const addrinfo hints = Hints(AI_NUMERICSERV);
+  addrinfo* found = nullptr;
+  const int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  std::lock_guard lock(lookup->mutex);
+  lookup->code = code;
+  lookup->result = found;
+  lookup->done = true;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(lookup->doneFd, &one, sizeof one);
 }
 
 }  // namespace
@@ -50,44 +64,29 @@ Addresses Resolve(const std::string& host, std::uint16_t port, const Budget& bud
   addrinfo* found = nullptr;
   if (::getaddrinfo(host.c_str(), service.c_str(), &numeric, &found) == 0) return Addresses(found);
 
-  auto lookup = std::make_unique<Lookup>();
-  lookup->name = host;
-  lookup->service = service;
-  lookup->hints = Hints(AI_NUMERICSERV);
-  lookup->request.ar_name = lookup->name.c_str();
-  lookup->request.ar_service = lookup->service.c_str();
-  lookup->request.ar_request = &lookup->hints;
-  gaicb* list[] = {&lookup->request};
-  if (const int code = ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr); code != 0) {
-    error = fmt::format("the name {:.200} could not be looked up: {}", host, ::gai_strerror(code));
+  auto lookup = std::make_shared<Lookup>();
+  if (lookup->doneFd < 0) {
+    error = fmt::format("the name {:.200} could not be looked up: no event descriptor", host);
     return nullptr;
   }
-  for (;;) {
-    const int state = ::gai_error(&lookup->request);
-    if (state != EAI_INPROGRESS) {
-      if (state == 0) return Addresses(lookup->request.ar_result);
-      error =
-          fmt::format("the name {:.200} could not be resolved: {}", host, ::gai_strerror(state));
-      return nullptr;
-    }
-    const bool cancelled = budget.cancel && budget.cancel->Raised();
-    const auto left = budget.deadline - Clock::now();
-    if (cancelled || left <= Clock::duration::zero()) {
-      error = cancelled ? CANCELLED_TEXT : budget.timeOut;
-      const int stopped = ::gai_cancel(&lookup->request);
-      if (stopped == EAI_ALLDONE && ::gai_error(&lookup->request) == 0) {
-        ::freeaddrinfo(lookup->request.ar_result);
-      } else if (stopped == EAI_NOTCANCELED) {
-        Abandon(lookup.release());
-      }
-      return nullptr;
-    }
-    const auto slice = std::min<Clock::duration>(left, SLICE);
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(slice).count();
-    const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
-                        static_cast<long>(ns % 1'000'000'000)};
-    ::gai_suspend(list, 1, &wait);
+  try {
+    std::thread([lookup, host, service] { LookUp(lookup, host, service); }).detach();
+  } catch (const std::system_error& e) {
+    error = fmt::format("the name {:.200} could not be looked up: {}", host, e.what());
+    return nullptr;
   }
+  const Waited waited = WaitFor(lookup->doneFd, POLLIN, budget);
+  if (waited != Waited::Ready) {
+    error = WaitError(waited, budget);
+    return nullptr;
+  }
+  std::lock_guard lock(lookup->mutex);
+  if (lookup->code != 0) {
+    error = fmt::format("the name {:.200} could not be resolved: {}", host,
+                        ::gai_strerror(lookup->code));
+    return nullptr;
+  }
+  return Addresses(std::exchange(lookup->result, nullptr));
 }
 
 }  // namespace Kandor::http
