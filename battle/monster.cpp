@@ -66,6 +66,10 @@ engine::Vector3 Monster::WorldPosition() const {
   return transform().position();
 }
 
+engine::Vector2Int Monster::XZCellPos() const {
+  return Cell::ToXZCellPos(WorldPosition());
+}
+
 ActionController* Monster::RigFor(std::int32_t level) const {
   const std::int32_t n = ACLength();
   if (n == 0 || level < 0) return nullptr;
@@ -167,7 +171,10 @@ void Monster::SaveAllMonsterData() {
   UserData data = UserData::Load();
   data.units.clear();
   for (const Monster* m : All()) {
-    if (!m->IsEnemy()) data.units.push_back(MonsterIngameData::FromMonster(*m));
+    if (!m->IsEnemy()) {
+      data.units.push_back(
+          MonsterIngameData::FromMonster(m->Type(), m->Level(), m->WorldPosition()));
+    }
   }
   try {
     data.Save();

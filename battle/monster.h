@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/placed_unit.h"
+#include "board/monster_type.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -23,7 +23,7 @@ class Transform;
 
 class ActionController;
 
-class Monster : public engine::Component, public PlacedUnit {
+class Monster : public engine::Component {
  public:
   static constexpr std::int32_t MAX_FURY = 100;
   static constexpr std::int32_t FURY_PER_ATTACK_MIN = 25;
@@ -45,7 +45,7 @@ class Monster : public engine::Component, public PlacedUnit {
 
   ~Monster() override;
 
-  std::int32_t Level() const override { return level_; }
+  std::int32_t Level() const { return level_; }
   std::int64_t Hp() const { return hp_; }
   std::int32_t Damage() const { return damage_; }
   bool IsEnemy() const { return isEnemy_; }
@@ -55,8 +55,11 @@ class Monster : public engine::Component, public PlacedUnit {
   // take units out of it directly.
   static std::vector<Monster*>& All();
 
-  MonsterType Type() const override = 0;
-  engine::Vector3 WorldPosition() const override;
+  virtual MonsterType Type() const = 0;
+  engine::Vector3 WorldPosition() const;
+  // The cell nearest to the unit, derived from its world position at each call: a record names the
+  // cell under the unit, not where it was put.
+  engine::Vector2Int XZCellPos() const;
   std::int32_t ACLength() const { return static_cast<std::int32_t>(arrActionController.size()); }
   // The rig showing the current level; null only for a template without rigs.
   ActionController* AC() const;

@@ -1,7 +1,8 @@
 #include "content/monster_ingame_data.h"
 
-#include "board/placed_unit.h"
+#include "board/cell.h"
 
-MonsterIngameData MonsterIngameData::FromMonster(const PlacedUnit& monster) {
-  return {monster.Type(), monster.Level(), monster.XZCellPos()};
+MonsterIngameData MonsterIngameData::FromMonster(MonsterType type, std::int32_t level,
+                                                 const engine::Vector3& worldPosition) {
+  return {type, level, Cell::ToXZCellPos(worldPosition)};
 }

@@ -7,15 +7,16 @@
 #include "board/monster_type.h"
 #include "engine/core/math.h"
 
-class PlacedUnit;
-
 struct MonsterIngameData {
   MonsterType type = MonsterType::Melee;
   std::int32_t level = 0;
   engine::Vector2Int xzPos{0, 0};
 
-  // An independent copy: moving the unit later does not change it.
-  static MonsterIngameData FromMonster(const PlacedUnit& monster);
+  // The record of a unit standing at worldPosition: the cell under it, as an independent copy
+  // (moving the unit later does not change it). The battle hands its unit's values down, so the
+  // records never learn what a live unit is.
+  static MonsterIngameData FromMonster(MonsterType type, std::int32_t level,
+                                       const engine::Vector3& worldPosition);
 
   bool operator==(const MonsterIngameData&) const = default;
 };

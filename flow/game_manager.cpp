@@ -21,10 +21,8 @@
 #include "engine/store/pref_store.h"
 #include "flow/army_placement.h"
 #include "flow/audio_manager.h"
-#include "flow/offline_reward.h"
 #include "flow/saved_game_notice.h"
 #include "flow/speed_toggle.h"
-#include "flow/ui_manager.h"
 #include "framework/extension_methods.h"
 #include "framework/utils.h"
 #include "persistence/local_data.h"
@@ -130,7 +128,7 @@ engine::Task GameManager::StartTask() {
   engine::Log::Info("lastLogin={} offlineReward={}", Kandor::DateTime{profile.lastLogin}.ToString(),
                     reward);
   if (profile.GetReward(true) < reward) {
-    if (OfflineReward* offline = OfflineReward::I()) offline->Show(t);
+    if (screens.offerOfflineReward) screens.offerOfflineReward(t);
   }
 }
 
@@ -191,7 +189,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     co_return;
   }
   levelIndex = std::min(levelIndex, static_cast<int>(levelResource.levels.size()) - 1);
-  if (UIManager* ui = UIManager::I()) ui->SetLevelText("LEVEL " + std::to_string(levelIndex + 1));
+  if (screens.setLevelText) screens.setLevelText("LEVEL " + std::to_string(levelIndex + 1));
 
   const std::vector<MonsterIngameData> enemies = levelResource.levels[levelIndex].enemies;
   for (const MonsterIngameData& record : enemies) {
@@ -204,7 +202,7 @@ engine::Task GameManager::InitLevelTask(bool onStart) {
     if (!onStart) co_await engine::NextFrame();
   }
 
-  if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
+  if (screens.levelSetUp) screens.levelSetUp();
   levelReady = true;
 }
 
@@ -301,11 +299,9 @@ void GameManager::CheckEndgame() {
   }
   profile.AddCoin(profile.GetReward(isWin));
   profile.Save();
-  Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [isWin] {
-    if (UIManager* ui = UIManager::I()) {
-      ui->ShowEndgamePopup(isWin);
-      ui->SetCoin();
-    }
+  // The delay is a task of this component and dies with it, so `this` is alive when it runs.
+  Kandor::ExtensionMethods::Delay(*this, ENDGAME_POPUP_DELAY, [this, isWin] {
+    if (screens.levelEnded) screens.levelEnded(isWin);
   });
   if (levelIndex + 1 >= FIRST_LEVEL_WITH_EVENTS) {
     AnalyticsManager::LogEvent(isWin ? "win" : "lose", {Parameter("level", levelIndex + 1),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ class GameManager : public Kandor::Singleton<GameManager>, public BattleListener
   engine::EffectTemplate spawnMonsterFx;
   engine::Ref<engine::ParticleSystem> winFx;
   std::vector<engine::Ref<engine::GameObject>> maps;
+
+  // What the screens show as a level goes, bound by the scene: the HUD and the popups drive this
+  // controller, so the controller tells them through these and never calls up into them. An empty
+  // one is skipped.
+  struct ScreenCalls {
+    std::function<void(const std::string& text)> setLevelText;
+    // The board of a level is set up: the tutorial starts where it is due.
+    std::function<void()> levelSetUp;
+    // The level's end popup opens, with the coins it paid.
+    std::function<void(bool isWin)> levelEnded;
+    // The coins earned while the game was closed are worth offering, counted up to checkTime.
+    std::function<void(const Kandor::DateTime& checkTime)> offerOfflineReward;
+  };
+  ScreenCalls screens;
 
   // An address for this run in place of the build setting's time server; empty
   // keeps the setting.

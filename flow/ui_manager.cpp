@@ -13,7 +13,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "flow/audio_manager.h"
-#include "flow/batty_reward.h"
 #include "flow/end_game_popup.h"
 #include "flow/game_manager.h"
 #include "framework/utils.h"
@@ -175,7 +174,8 @@ bool UIManager::SpawnMonster(MonsterType type, UserData& userData, std::int32_t 
   GameManager* game = GameManager::I();
   Monster* unit = game ? game->SpawnMonster(type, level) : nullptr;
   if (!unit) return false;
-  userData.units.push_back(MonsterIngameData::FromMonster(*unit));
+  userData.units.push_back(
+      MonsterIngameData::FromMonster(unit->Type(), unit->Level(), unit->WorldPosition()));
   userData.Save();
   return true;
 }
@@ -210,7 +210,6 @@ void UIManager::StartFight() {
   SetShown(bot.Get(), false);
   if (GameManager* game = GameManager::I()) game->StartFight();
   MoveCamera(true);
-  if (BattyReward* batty = BattyReward::I()) batty->StopBattyGO();
 }
 
 void UIManager::MoveCamera(bool fight) {

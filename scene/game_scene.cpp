@@ -1,6 +1,7 @@
 #include "scene/game_scene.h"
 
 #include <exception>
+#include <string>
 
 #include "battle/grabber.h"
 #include "board/cell.h"
@@ -16,6 +17,7 @@
 #include "flow/card_popup.h"
 #include "flow/end_game_popup.h"
 #include "flow/game_manager.h"
+#include "flow/offline_reward.h"
 #include "flow/setting_popup.h"
 #include "flow/ui_manager.h"
 #include "scene/banner_safe_area.h"
@@ -107,6 +109,26 @@ GameObject* BuildCanvas() {
   return canvas;
 }
 
+// The controller's calls into the screens; each screen is looked up at each call, as it may be
+// gone.
+void BindScreens(GameManager& game) {
+  game.screens.setLevelText = [](const std::string& text) {
+    if (UIManager* ui = UIManager::I()) ui->SetLevelText(text);
+  };
+  game.screens.levelSetUp = [] {
+    if (UIManager* ui = UIManager::I()) ui->CheckAndShowTutorial();
+  };
+  game.screens.levelEnded = [](bool isWin) {
+    if (UIManager* ui = UIManager::I()) {
+      ui->ShowEndgamePopup(isWin);
+      ui->SetCoin();
+    }
+  };
+  game.screens.offerOfflineReward = [](const Kandor::DateTime& checkTime) {
+    if (OfflineReward* offline = OfflineReward::I()) offline->Show(checkTime);
+  };
+}
+
 template <typename T>
 void BindPopup(GameObject* button, T* popup) {
   if (!button || !popup) return;
@@ -122,7 +144,7 @@ GameObject* GameScene::Build(const GameSceneOptions& options) {
   engine::World::BuildScope scope;
   BoardScene::Build(BoardSceneData::Load(AssetLocator::File(BOARD_ASSET)));
   GameObject::Create(VFX_POOL_NAME)->AddComponent<engine::EffectPool>();
-  BuildGameManager();
+  BindScreens(*BuildGameManager());
   BuildGrabber();
 
   GameObject* canvas = BuildCanvas();

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "flow/batty_reward.h"
 #include "flow/speed_toggle.h"
 #include "flow/ui_manager.h"
 #include "scene/popups_widgets.h"
@@ -183,6 +184,8 @@ void BuildBottomBar(GameObject* canvas, UIManager& ui) {
   ui.startFightBtn = fight;
   fight->AddListener([] {
     if (UIManager* manager = UIManager::I()) manager->StartFight();
+    // The bat flies only over a board being arranged; the HUD's controller knows no bat.
+    if (BattyReward* batty = BattyReward::I()) batty->StopBattyGO();
   });
 
   // Beside the back rows, where the board leaves the canvas's edges free, with or without the

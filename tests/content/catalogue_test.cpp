@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "board/placed_unit.h"
 #include "content/asset_locator.h"
 #include "content/content_error.h"
 #include "content/level_resource.h"
@@ -13,21 +12,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-class StandingUnit final : public PlacedUnit {
- public:
-  StandingUnit(MonsterType type, int level, engine::Vector3 pos)
-      : type_(type), level_(level), pos_(pos) {}
-  MonsterType Type() const override { return type_; }
-  std::int32_t Level() const override { return level_; }
-  engine::Vector3 WorldPosition() const override { return pos_; }
-  void MoveTo(engine::Vector3 pos) { pos_ = pos; }
-
- private:
-  MonsterType type_;
-  int level_;
-  engine::Vector3 pos_;
-};
 
 MonsterTemplate Template(MonsterType type, const char* name) {
   MonsterTemplate t;
@@ -64,13 +48,12 @@ TEST(MonsterResourceTest, PortraitsAreShippedWithTheAssetsAndCapturedIntoTheData
   }
 }
 
-TEST(MonsterIngameDataTest, FromMonsterRecordsTheCellUnderTheUnitAsACopy) {
-  StandingUnit unit(MonsterType::Ranged, 4, {1.4f, 0, 2.6f});
-  MonsterIngameData record = MonsterIngameData::FromMonster(unit);
-  EXPECT_EQ(record, (MonsterIngameData{MonsterType::Ranged, 4, {1, 3}}));
-  unit.MoveTo({-2, 0, 8});
-  EXPECT_EQ(record.xzPos, engine::Vector2Int(1, 3));
-  EXPECT_EQ(MonsterIngameData::FromMonster(unit).xzPos, engine::Vector2Int(-2, 7));
+TEST(MonsterIngameDataTest, FromMonsterRecordsTheCellUnderTheUnit) {
+  EXPECT_EQ(MonsterIngameData::FromMonster(MonsterType::Ranged, 4, {1.4f, 0, 2.6f}),
+            (MonsterIngameData{MonsterType::Ranged, 4, {1, 3}}));
+  // Off the board no bound is applied; the height is ignored.
+  EXPECT_EQ(MonsterIngameData::FromMonster(MonsterType::Melee, 0, {-2, 5, 8}).xzPos,
+            engine::Vector2Int(-2, 7));
 }
 
 TEST(LevelResourceTest, ReadsLayoutsInOrderAndRefusesAnIndexPastTheLast) {

@@ -104,7 +104,7 @@ TEST_F(BattyRewardTest, FightButtonStopsTheBatWithoutAPopup) {
   Build("none");
   batty().ShowBattyGO();
   Seconds(2);
-  batty().StopBattyGO();
+  Press("startFightBtn");
   EXPECT_FALSE(Active("battyGO"));
   EXPECT_FALSE(Active("battyClickButton"));
   EXPECT_FALSE(Active("battyPopup"));
