@@ -93,11 +93,14 @@ bool HeroActionController::ChangeLevel(std::int32_t level, bool withScale) {
     if (!weaponRoot) continue;
     for (engine::GameObject* weapon : weaponRoot->children()) weapon->SetActive(false);
   }
-  for (const HeroObjectPerLevel& group : arrLevelObj) {
+  for (HeroObjectPerLevel& group : arrLevelObj) {
     if (group.items.empty()) continue;
     const std::size_t pick = std::min(static_cast<std::size_t>(level), group.items.size() - 1);
-    if (engine::GameObject* piece = group.items[pick]) piece->SetActive(true);
+    if (engine::GameObject* piece = group.Piece(pick)) piece->SetActive(true);
   }
+  // Binding the skeleton walks the rig: done as the unit takes its level, ahead of the fight,
+  // rather than in the rig's first animation step.
+  if (animator) animator->BindNow();
   if (withScale) {
     const float scale =
         BASE_SCALE + SCALE_PER_LEVEL * static_cast<float>(std::min(level, MAX_SCALE_LEVEL));

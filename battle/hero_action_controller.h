@@ -27,7 +27,7 @@ class HeroActionController : public ActionController {
   static constexpr std::int32_t MAX_SCALE_LEVEL = 8;
 
   // Pieces must be direct children of the rig's object or of a weapon root: only those are hidden
-  // again when another level is applied.
+  // again when another level is applied. A group may make its pieces when first shown.
   std::vector<HeroObjectPerLevel> arrLevelObj;
   std::vector<engine::GameObject*> arrWeaponRoot;  // their direct children are the weapons
   engine::AudioClipPtr attackSound;

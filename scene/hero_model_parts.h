@@ -4,6 +4,7 @@
 // stand on it; none of it knows a class.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,20 @@
 #include "engine/core/math.h"
 #include "scene/hero_model_kit.h"
 
+// How a model's level pieces are made: all of them at once, each hidden (a sheet of every rank), or
+// each the first time its rank is shown (a unit: its rank changes only by a merge or on a display,
+// and most of its pieces would never be shown).
+enum class HeroPieces { All, WhenShown };
+
 struct HeroModel {
   engine::GameObject* rig = nullptr;   // faces +z; scaled and levelled by the rig component
   engine::GameObject* root = nullptr;  // the skeleton
+  HeroPieces pieces = HeroPieces::All;
   // Level-dependent pieces: groups[g][rank] is the piece group g shows at that rig level
-  // (nullptr shows nothing); every group holds RANKS entries.
+  // (nullptr shows nothing); every group holds RANKS entries. Made when shown, a group holds none.
   std::vector<std::vector<engine::GameObject*>> groups;
+  // makers[g](rank) makes group g's piece of that rank, active, or null where the group has none.
+  std::vector<std::function<engine::GameObject*(int rank)>> makers;
   // The slots whose direct children are level pieces; all are hidden before a level is applied.
   std::vector<engine::GameObject*> weaponRoots;
   // Where the sword trails sit (melee): nodes on the hands, outside the slots, so no level change
@@ -52,24 +61,14 @@ class HeroModelParts {
   static engine::GameObject* Slot(HeroModel& model, engine::GameObject* bone,
                                   const std::string& name, engine::Vector3 position,
                                   engine::Vector3 euler = {0, 0, 0});
-  // A group of RANKS pieces: make(rank, holder) dresses the holder of each rank, created under
+  // A group of RANKS pieces: dress(rank, holder) dresses the holder of each rank, created under
   // slot and named "<name> <rank>"; ranks for which `from` is not reached stay empty.
-  template <typename Make>
+  using Dress = void (*)(int rank, engine::GameObject* holder);
   static void AddGroup(HeroModel& model, engine::GameObject* slot, const std::string& name,
-                       int from, Make make);
+                       int from, Dress dress);
   static void AddAura(HeroModel& model, engine::Color tint);
-};
 
-template <typename Make>
-void HeroModelParts::AddGroup(HeroModel& model, engine::GameObject* slot, const std::string& name,
-                              int from, Make make) {
-  std::vector<engine::GameObject*> items(HeroModelKit::RANKS, nullptr);
-  for (int rank = from; rank < HeroModelKit::RANKS; ++rank) {
-    engine::GameObject* holder =
-        HeroModelKit::Node(slot, name + " " + std::to_string(rank), {0, 0, 0});
-    make(rank, holder);
-    holder->SetActive(false);
-    items[static_cast<std::size_t>(rank)] = holder;
-  }
-  model.groups.push_back(std::move(items));
-}
+ private:
+  // Made now and hidden, or kept to be made when shown, as the model asks.
+  static void AddPieces(HeroModel& model, std::function<engine::GameObject*(int rank)> make);
+};

@@ -53,8 +53,9 @@ std::vector<std::string> HeroModels::BoneNames() {
           "foot.L", "thigh.R",    "shin.R",    "foot.R"};
 }
 
-HeroModel HeroModels::Build(HeroClass heroClass, GameObject* parent) {
+HeroModel HeroModels::Build(HeroClass heroClass, GameObject* parent, HeroPieces pieces) {
   HeroModel model;
+  model.pieces = pieces;
   model.rig = K::Node(parent, RigName(heroClass), {0, 0, 0});
   model.root = K::Node(model.rig, "root", {0, 0, 0});
   Body body{};

@@ -20,8 +20,10 @@ class HeroModels {
   static constexpr float HEIGHT = 1.4f;  // top of the head at rig scale 1
 
   static const char* RigName(HeroClass heroClass);
-  // The model under parent, its pieces all hidden and the skeleton in its rest pose.
-  static HeroModel Build(HeroClass heroClass, engine::GameObject* parent);
+  // The model under parent, the skeleton in its rest pose; its pieces all made and hidden, or left
+  // to be made when shown (HeroModel::makers).
+  static HeroModel Build(HeroClass heroClass, engine::GameObject* parent,
+                         HeroPieces pieces = HeroPieces::All);
 
   // The bones every class shares; the clips of both kinds name exactly these nodes.
   using Bones = HeroModelParts::Bones;

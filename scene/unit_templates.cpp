@@ -128,7 +128,9 @@ std::vector<Gradient> UnitTemplates::TrailColors() {
 
 HeroActionController* UnitTemplates::BuildRig(HeroClass heroClass, GameObject* parent,
                                               HeroModel* out) {
-  HeroModel model = HeroModels::Build(heroClass, parent);
+  // A unit shows one rank of one of its two rigs, and changes it only by a merge or on a display:
+  // the other ranks' pieces, most of its objects, are made only if they are ever shown.
+  HeroModel model = HeroModels::Build(heroClass, parent, HeroPieces::WhenShown);
   GameObject* rigObject = model.rig;
   auto* animator = rigObject->AddComponent<engine::Animator>();
   animator->controller = Controller(KindOf(heroClass));
@@ -140,7 +142,11 @@ HeroActionController* UnitTemplates::BuildRig(HeroClass heroClass, GameObject* p
   // the whole board.
   rigObject->AddComponent<engine::ShadowBlob>()->radius = RIG_BLOB_RADIUS;
   auto* rig = rigObject->AddComponent<HeroActionController>();
-  for (const auto& group : model.groups) rig->arrLevelObj.push_back(HeroObjectPerLevel{group});
+  for (std::size_t g = 0; g < model.groups.size(); ++g) {
+    HeroObjectPerLevel& group = rig->arrLevelObj.emplace_back();
+    group.items = model.groups[g];
+    group.make = model.makers[g];
+  }
   rig->arrWeaponRoot = model.weaponRoots;
   Sounds(heroClass, *rig);
   if (out) *out = model;

@@ -223,6 +223,10 @@ void Animator::BindNodes() {
   nodesBound_ = true;
 }
 
+void Animator::BindNow() {
+  if (EnsureContext() && !bound_->states.empty() && !nodesBound_) BindNodes();
+}
+
 bool Animator::FirstTime(const char* call, const std::string& name) {
   return warned_.insert(std::string(call) + "\n" + name).second;
 }

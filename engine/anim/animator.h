@@ -55,6 +55,9 @@ class Animator : public Component {
   // One animation step; the animation phase calls it for every active animator. Step(0) writes
   // the current pose at once (a tool that photographs a model right after Play) in a drawn world.
   void Step(float deltaTime);
+  // Finds the nodes the clips name now, not in the first step: a unit made before its fight binds
+  // as it is made. Does nothing once bound, or without a controller.
+  void BindNow();
   // Writes the pose of the last step if it was left unwritten.
   void WritePendingPose();
   bool PosePending() const { return posePending_; }

@@ -1,7 +1,10 @@
 #include "scene/unit_templates.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +19,13 @@
 #include "engine/anim/animation_clip_library.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/fx/effect_pool.h"
 #include "engine/fx/trail_renderer.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/text_label_3d.h"
 #include "scene/hero_display.h"
 #include "scene/projectile_templates.h"
@@ -70,7 +75,6 @@ TEST(UnitTemplatesTest, ShippedCatalogueBuildsBothKindsWithSevenRigLevelsPerRig)
       ASSERT_NE(rig, nullptr);
       EXPECT_EQ(rig->MaxLevel(), 6);
       EXPECT_EQ(rig->gameObject().parent(), object);
-      ExpectPiecesWhereTheRigHidesThem(*rig);
       ASSERT_NE(rig->animator, nullptr);
       for (const char* state : STATES) {
         rig->animator->Play(state);
@@ -90,10 +94,120 @@ TEST(UnitTemplatesTest, ShippedCatalogueBuildsBothKindsWithSevenRigLevelsPerRig)
     }
     EXPECT_FALSE(unit->arrActionController[0]->ChangeLevel(MonsterResource::HERO_LEVELS / 2));
     EXPECT_TRUE(log.Contains("Max level"));
+    // Every level has been shown, so every piece has been made.
+    for (ActionController* ac : unit->arrActionController) {
+      ExpectPiecesWhereTheRigHidesThem(*dynamic_cast<HeroActionController*>(ac));
+    }
   }
   for (const auto& line : log.Lines()) {
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   }
+}
+
+// A tree as far as the picture and the rig see it: names, whether shown, local placement to the
+// bit, the meshes and their colours.
+void Describe(const engine::GameObject& node, std::string& out) {
+  const engine::Transform& t = node.transform();
+  const auto bits = [&](const float* v, int n) {
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t u = 0;
+      std::memcpy(&u, v + i, sizeof u);
+      out += " " + std::to_string(u);
+    }
+  };
+  out += "(" + node.name() + (node.activeSelf() ? "" : " hidden");
+  bits(&t.localPosition().x, 3);
+  bits(&t.localRotation().x, 4);
+  bits(&t.localScale().x, 3);
+  if (const auto* mesh = node.GetComponent<engine::MeshRenderer>()) {
+    out += " mesh " + std::to_string(reinterpret_cast<std::uintptr_t>(mesh->mesh.get()));
+    bits(&mesh->color.r, 4);
+  }
+  for (const engine::GameObject* child : node.children()) Describe(*child, out);
+  out += ")";
+}
+
+std::string Shown(const engine::GameObject& rig) {
+  std::string out;
+  Describe(rig, out);
+  return out;
+}
+
+std::size_t CountTree(const engine::GameObject& node) {
+  std::size_t n = 1;
+  for (const engine::GameObject* child : node.children()) n += CountTree(*child);
+  return n;
+}
+
+// A unit carries the pieces of the ranks it has shown, made as each is first shown (the merge, a
+// display, a photograph), and they are the pieces of the full model: what the rig shows at each
+// rank is the same tree as a model built whole shows there.
+TEST(UnitTemplatesTest, AUnitMakesTheSamePiecesOfARankWhenItFirstShowsIt) {
+  engine::LogCapture log;
+  engine::World world;
+  MonsterResource catalogue = ShippedCatalogue();
+  for (MonsterType kind : {MonsterType::Melee, MonsterType::Ranged}) {
+    SCOPED_TRACE(kind == MonsterType::Melee ? "melee" : "ranged");
+    engine::GameObject* object = engine::Instantiate(catalogue.GetByType(kind).unit);
+    auto* unit = object->GetComponent<Monster>();
+    const std::size_t bare = CountTree(*object);
+    unit->Init(5, false);  // the second rig at rank 2
+    const std::size_t first = CountTree(*object);
+    EXPECT_GT(first, bare);
+    EXPECT_LT(first, bare + 100);
+    auto* shown = dynamic_cast<HeroActionController*>(unit->AC());
+    ASSERT_EQ(shown, unit->arrActionController[1]);
+    bool anyMade = false;
+    for (const HeroObjectPerLevel& group : shown->arrLevelObj) {
+      for (std::size_t i = 0; i < group.items.size(); ++i) {
+        if (i != 2) {
+          EXPECT_EQ(group.items[i], nullptr) << i;
+        }
+      }
+      anyMade = anyMade || group.items[2];
+    }
+    EXPECT_TRUE(anyMade);
+    for (const HeroObjectPerLevel& group :
+         dynamic_cast<HeroActionController*>(unit->arrActionController[0])->arrLevelObj) {
+      for (engine::GameObject* item : group.items) EXPECT_EQ(item, nullptr);
+    }
+
+    // Up a rank (a merge) and back: the rank shown before keeps the pieces it made.
+    std::vector<engine::GameObject*> rankTwo;
+    for (const HeroObjectPerLevel& group : shown->arrLevelObj) rankTwo.push_back(group.items[2]);
+    ASSERT_TRUE(unit->ChangeLevel(7));
+    const std::size_t threeRanks = CountTree(*object);
+    ASSERT_TRUE(unit->ChangeLevel(5));
+    EXPECT_EQ(CountTree(*object), threeRanks);
+    for (std::size_t g = 0; g < rankTwo.size(); ++g) {
+      EXPECT_EQ(shown->arrLevelObj[g].items[2], rankTwo[g]);
+    }
+
+    for (std::size_t r = 0; r < unit->arrActionController.size(); ++r) {
+      auto* rig = dynamic_cast<HeroActionController*>(unit->arrActionController[r]);
+      const HeroClass heroClass = kind == MonsterType::Melee
+                                      ? (r == 0 ? HeroClass::Warrior : HeroClass::DualWielder)
+                                      : (r == 0 ? HeroClass::Archer : HeroClass::Mage);
+      ASSERT_EQ(rig->gameObject().name(), HeroModels::RigName(heroClass));
+      HeroModel whole = HeroModels::Build(heroClass, engine::GameObject::Create("whole"));
+      for (int rank = 0; rank < HeroModelKit::RANKS; ++rank) {
+        SCOPED_TRACE(std::string(HeroModels::RigName(heroClass)) + " rank " + std::to_string(rank));
+        ASSERT_TRUE(rig->ChangeLevel(rank, false));
+        for (std::size_t g = 0; g < whole.groups.size(); ++g) {
+          engine::GameObject* made = rig->arrLevelObj[g].items[static_cast<std::size_t>(rank)];
+          engine::GameObject* built = whole.groups[g][static_cast<std::size_t>(rank)];
+          ASSERT_EQ(made == nullptr, built == nullptr) << g;
+          if (!made) continue;
+          EXPECT_EQ(made->parent()->name(), built->parent()->name());
+          EXPECT_TRUE(made->activeSelf());
+          built->SetActive(true);
+          EXPECT_EQ(Shown(*made), Shown(*built));
+          built->SetActive(false);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST(UnitTemplatesTest, PerRigRecordsMatchTheRigs) {

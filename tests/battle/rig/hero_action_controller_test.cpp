@@ -88,6 +88,37 @@ TEST_F(HeroRigTest, AnEmptySlotShowsNothingForItsGroup) {
   EXPECT_EQ(Shown(rig), (Names{"root", "helmet1", "sword1"}));
 }
 
+// A group may make its pieces only when a level first shows them: each is asked for once, a level
+// without a piece shows nothing and is not asked again, and a piece made stays for its next
+// showing.
+TEST_F(HeroRigTest, AGroupMadeWhenShownMakesEachPieceOnceAtItsFirstShowing) {
+  Rig rig = BuildRig(nullptr, 3, 3, 3);
+  std::vector<int> asked;
+  HeroObjectPerLevel& capes = rig.controller->arrLevelObj.emplace_back();
+  capes.items.assign(3, nullptr);
+  capes.make = [&](int item) -> engine::GameObject* {
+    asked.push_back(item);
+    if (item == 0) return nullptr;  // no cape at the first level
+    return engine::GameObject::Create("cape" + std::to_string(item), rig.node);
+  };
+  struct Case {
+    int level;
+    Names shown;
+    std::vector<int> asked;
+  } cases[] = {
+      {2, {"root", "helmet2", "armour2", "cape2", "sword2"}, {2}},
+      {0, {"root", "helmet0", "armour0", "sword0"}, {2, 0}},
+      {2, {"root", "helmet2", "armour2", "cape2", "sword2"}, {2, 0}},
+      {0, {"root", "helmet0", "armour0", "sword0"}, {2, 0}},
+      {1, {"root", "helmet1", "armour1", "cape1", "sword1"}, {2, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rig.controller->ChangeLevel(c.level, true)) << c.level;
+    EXPECT_EQ(Shown(rig), c.shown) << c.level;
+    EXPECT_EQ(asked, c.asked) << c.level;
+  }
+}
+
 TEST_F(HeroRigTest, ARigWithoutGroupsRefusesEveryLevel) {
   Rig rig = BuildRig(nullptr, 0, 0, 0);  // three empty groups
   EXPECT_EQ(rig.controller->MaxLevel(), -1);
