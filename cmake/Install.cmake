@@ -101,11 +101,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the executables link come from dpkg-shlibdeps. The rest are opened at run time, so
 # no link shows them: SDL opens libEGL (glvnd) for its GL context, which needs Mesa's EGL vendor
-# and its drivers (llvmpipe where no GPU is), the internet time opens libcurl, whose https needs
-# the certificate store, the sound opens SDL2_mixer, the pictures SDL2_image and the text SDL2_ttf
+# and its drivers (llvmpipe where no GPU is), the internet time's https needs the certificate
+# store, the sound opens SDL2_mixer, the pictures SDL2_image and the text SDL2_ttf
 # (engine/platform/shared_library.h), and the text needs the DejaVu font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS libegl1 libegl-mesa0 libgl1-mesa-dri libcurl4
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS libegl1 libegl-mesa0 libgl1-mesa-dri
        ca-certificates libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -72,11 +72,8 @@ void AudioManager::LoadClips() {
   dieSounds = {ClipLibrary::Get("die_1"), ClipLibrary::Get("die_2")};
 }
 
-void AudioManager::DecodeMusicAhead() {
-  // Music nobody hears is never decoded, so nothing is read ahead for it either.
-  if (!engine::SoundManager::Init() || !engine::SoundManager::IsHeard()) return;
-  // The library keeps the clip, so the one LoadClips takes is this one, decoding or decoded.
-  engine::ClipLibrary::Get(BACKGROUND_MUSIC)->DecodeAhead();
+void AudioManager::OpenSoundAhead() {
+  engine::SoundManager::Init();
 }
 
 void AudioManager::SetMusic(bool enabled) {

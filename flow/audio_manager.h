@@ -26,10 +26,9 @@ class AudioManager : public Kandor::Singleton<AudioManager>, public BattleListen
   void Init();
   // Fills every clip field from the game's clip folder.
   void LoadClips();
-  // Opens the sound device and starts decoding the music on a worker, so that it is ready when the
-  // first frame starts it; the host calls it before the window opens, and the decode runs while
-  // the window, the renderer and the scene are made.
-  static void DecodeMusicAhead();
+  // Opens the sound device, and loads the mixer, before the window opens: the first frame then
+  // only opens the music's stream (a few kilobytes read from its file) to start it.
+  static void OpenSoundAhead();
 
   static void SetMusic(bool enabled);
   static void SetSound(bool enabled);

@@ -21,7 +21,7 @@ class InternetTimeFetch {
   // Set by another thread to end a fetch early; the transfer notices at once.
   class Cancel;
 
-  // Main thread only: opens libcurl the first time, then hands the request to a worker.
+  // Main thread only: starts OpenSSL's TLS the first time, then hands the request to a worker.
   static InternetTimeFetch Start(std::string url);
   // The request itself, run to its end (or until `cancel` is raised) on the calling thread.
   static Outcome Fetch(const std::string& url, Cancel* cancel = nullptr);

@@ -170,13 +170,11 @@ int GameHost::RunHeadless() {
 // them ended by the script, the frame count or a screenshot when the flags ask.
 int GameHost::RunWindowed() {
   if (options_.capturePortraits) return RunPortraitStudio();
-  // The music is read on a worker while the window, the renderer and the scene are made; first,
-  // so that the scene's clips come from a library nobody else is filling. SDL's hints are not
-  // locked and video set-up writes them, so a worker running beside it calls into SDL only where
-  // nothing reads them: the music's worker makes no SDL call (AudioClip::DecodeAhead); the scene's
-  // opens fonts and draws glyphs (SDL_ttf), reads PNG files (SDL_image), converts surfaces and
-  // frees its error text, and nothing else.
-  AudioManager::DecodeMusicAhead();
+  // The sound device opens first, before any worker runs: SDL's hints are not locked and video
+  // set-up writes them, so a worker running beside it calls into SDL only where nothing reads
+  // them: the scene's opens fonts and draws glyphs (SDL_ttf), reads PNG files (SDL_image),
+  // converts surfaces and frees its error text, and nothing else.
+  AudioManager::OpenSoundAhead();
   // So are the workers that draw the scene's pictures: glibc holds its TLS lock while a library
   // loads, so a thread made while the window loads the GL driver (tens of milliseconds, more on a
   // busy machine) waits for the whole load, and the scene's build with it.

@@ -130,6 +130,25 @@ Mix_Chunk* AudioClip::Chunk() const {
   return chunk_;
 }
 
+Mix_Music* AudioClip::OpenStream() const {
+  if (failed_ || !SoundManager::IsHeard()) return nullptr;
+  SDL_RWops* source = nullptr;
+  if (!path_.empty()) {
+    source = SDL_RWFromFile(path_.string().c_str(), "rb");
+  } else if (!bytes_.empty()) {
+    source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+  } else {
+    SDL_SetError("the clip holds no samples");
+  }
+  // The stream owns its source from here, and closes it when it fails or is freed.
+  Mix_Music* music = source ? MixerLibrary::Get()->loadMusRw(source, 1) : nullptr;
+  if (!music) {
+    failed_ = true;
+    Log::Error("Sound clip {} cannot be streamed: {}", name_, SDL_GetError());
+  }
+  return music;
+}
+
 void AudioClip::DecodeAhead() const {
   if (chunk_ || failed_ || decoding_.valid() || !SoundManager::IsHeard()) return;
   // Listed at once, so that closing the mixer waits for the worker before it frees anything.

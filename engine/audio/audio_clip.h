@@ -1,7 +1,7 @@
-// A sound the game can play: a name and the samples of a WAV file (or of a WAV image built in
-// memory). The samples are decoded into the mixer's format the first time the clip plays, so clips
-// can be loaded before the sound device opens, and a game without a device (or one nobody hears)
-// keeps its clips empty.
+// A sound the game can play: a name and the samples of a WAV or Ogg Vorbis file (or of a WAV image
+// built in memory). As a sound effect the samples are decoded into the mixer's format the first
+// time the clip plays, so clips can be loaded before the sound device opens, and a game without a
+// device (or one nobody hears) keeps its clips empty; as music the clip is streamed instead.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "engine/audio/wav_pcm.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
@@ -45,6 +46,11 @@ class AudioClip {
   // The worker makes no SDL call at all: SDL 2.26 does not lock its hint list, which its WAV
   // loader reads while the main thread's video and window set-up adds to it.
   void DecodeAhead() const;
+  // A new stream of the clip for the mixer's music channel, decoded as it plays from the file (an
+  // in-memory image from the clip's own bytes): the half-minute tune decoded whole would hold 1.4
+  // MB. Null while nobody hears the mixer, and for a clip that cannot be read (logged once, as a
+  // failed decode is). The caller frees it with the mixer's freeMusic.
+  Mix_Music* OpenStream() const;
   // Drops the decoded chunk (the mixer is closing; its format may change on the next open).
   void Release() const;
   // How many clips hold decoded samples (or are being read ahead) now.

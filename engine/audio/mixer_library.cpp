@@ -51,6 +51,13 @@ bool Bind(SharedLibrary& l, MixerLibrary& t) {
   bound &= l.Bind("Mix_LoadWAV_RW", t.loadWavRw);
   bound &= l.Bind("Mix_QuickLoad_RAW", t.quickLoadRaw);
   bound &= l.Bind("Mix_FreeChunk", t.freeChunk);
+  bound &= l.Bind("Mix_LoadMUS_RW", t.loadMusRw);
+  bound &= l.Bind("Mix_FreeMusic", t.freeMusic);
+  bound &= l.Bind("Mix_PlayMusic", t.playMusic);
+  bound &= l.Bind("Mix_HaltMusic", t.haltMusic);
+  bound &= l.Bind("Mix_VolumeMusic", t.volumeMusic);
+  bound &= l.Bind("Mix_PauseMusic", t.pauseMusic);
+  bound &= l.Bind("Mix_ResumeMusic", t.resumeMusic);
   return bound;
 }
 

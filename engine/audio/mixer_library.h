@@ -37,6 +37,13 @@ struct MixerLibrary {
   decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
   decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
   decltype(&Mix_FreeChunk) freeChunk = nullptr;
+  decltype(&Mix_LoadMUS_RW) loadMusRw = nullptr;
+  decltype(&Mix_FreeMusic) freeMusic = nullptr;
+  decltype(&Mix_PlayMusic) playMusic = nullptr;
+  decltype(&Mix_HaltMusic) haltMusic = nullptr;
+  decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
+  decltype(&Mix_PauseMusic) pauseMusic = nullptr;
+  decltype(&Mix_ResumeMusic) resumeMusic = nullptr;
 };
 
 }  // namespace engine

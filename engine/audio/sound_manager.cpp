@@ -21,14 +21,14 @@ namespace {
 
 // The game's clips are all made at 22050 Hz in mono (tools/synth), so the mixer runs in that
 // format: a clip is played as it was made, with no resampling when it is first decoded and a
-// quarter of the memory a 44.1 kHz stereo copy would hold (the half-minute tune: 1.4 MB, not
-// 5.6). A device that wants another format gets it from SDL or the sound server, as before. Half
-// the samples a buffer keep the 23 ms of latency of 1024 at 44.1 kHz.
+// quarter of the memory a 44.1 kHz stereo copy would hold. A device that wants another format gets
+// it from SDL or the sound server, as before. Half the samples a buffer keep the 23 ms of latency
+// of 1024 at 44.1 kHz.
 constexpr int OUTPUT_FREQUENCY = 22050;
 constexpr int OUTPUT_CHANNELS = 1;
 constexpr int OUTPUT_BUFFER_SAMPLES = 512;
-constexpr int CHANNELS = 24;
-constexpr int MUSIC_CHANNEL = 0;  // reserved: one-shots never take it
+// The music has the mixer's music channel to itself; these are the sound effects'.
+constexpr int CHANNELS = 23;
 constexpr int EFFECT_GROUP = 1;
 
 struct ChannelUse {
@@ -45,6 +45,8 @@ struct State {
   bool heard = false;
   bool ownsAudioSubsystem = false;
   AudioClipPtr music;
+  // The music's stream while it plays on a mixer.
+  Mix_Music* musicStream = nullptr;
   float musicVolume = 1;
   int musicStarts = 0;
   bool restartSameMusic = false;
@@ -70,16 +72,36 @@ int MixVolume(float v) {
   return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME));
 }
 
-void StartMusicChannel() {
+int MusicMixVolume() {
+  const State& s = S();
+  // The master volume leaves the music channel alone.
+  return s.muted ? 0 : MixVolume(s.musicVolume * s.musicFactor);
+}
+
+void StopMusicStream() {
   State& s = S();
-  // Music nobody hears is not decoded: the half-minute tune is the largest clip of all.
+  if (!s.musicStream) return;
+  s.mix->haltMusic();
+  s.mix->freeMusic(s.musicStream);
+  s.musicStream = nullptr;
+}
+
+void StartMusicStream() {
+  State& s = S();
+  // Music nobody hears is not read at all.
   if (!s.heard || !s.music) return;
-  Mix_Chunk* chunk = s.music->Chunk();
-  if (!chunk) return;
-  s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
-  if (s.mix->playChannel(MUSIC_CHANNEL, chunk, -1) < 0) {
+  // Streamed, not decoded whole: the tune is by far the largest clip. The decoder goes back to
+  // the start within the same mix, so the loop has no gap.
+  s.musicStream = s.music->OpenStream();
+  if (!s.musicStream) return;
+  s.mix->volumeMusic(MusicMixVolume());
+  if (s.mix->playMusic(s.musicStream, -1) != 0) {
     Log::Warning("Music {} cannot play: {}", s.music->name(), SDL_GetError());
+    s.mix->freeMusic(s.musicStream);
+    s.musicStream = nullptr;
+    return;
   }
+  if (s.paused) s.mix->pauseMusic();
 }
 
 // SDL_mixer stamps a pause with SDL_GetTicks() and reads a stamp of 0 as "not paused", so a pause
@@ -87,11 +109,12 @@ void StartMusicChannel() {
 void PauseAll() {
   while (SDL_GetTicks() == 0) SDL_Delay(1);
   S().mix->pause(-1);
+  S().mix->pauseMusic();
 }
 
 int FreeEffectChannel() {
   const State& s = S();
-  for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
+  for (int c = 0; c < CHANNELS; ++c) {
     if (!s.mix->playing(c)) return c;
   }
   // All busy: the oldest sound makes way, as a crowded battle would never miss the newest hit.
@@ -147,18 +170,19 @@ bool SoundManager::Init() {
     Log::Info("Sound device open (driver \"{}\")", name);
   }
   s.mix->allocateChannels(CHANNELS);
-  s.mix->reserveChannels(MUSIC_CHANNEL + 1);
-  s.mix->groupChannels(MUSIC_CHANNEL + 1, CHANNELS - 1, EFFECT_GROUP);
-  StartMusicChannel();  // music asked for before the device opened
+  s.mix->groupChannels(0, CHANNELS - 1, EFFECT_GROUP);
   s.mix->masterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
   if (s.paused) PauseAll();
+  StartMusicStream();  // music asked for before the device opened
   return true;
 }
 
 void SoundManager::SetMuted(bool muted) {
   State& s = S();
   s.muted = muted;
-  if (s.mix) s.mix->masterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (!s.mix) return;
+  s.mix->masterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  s.mix->volumeMusic(MusicMixVolume());
 }
 
 bool SoundManager::IsMuted() {
@@ -170,7 +194,12 @@ void SoundManager::SetPaused(bool paused) {
   if (s.paused == paused) return;
   s.paused = paused;
   if (!s.mix) return;
-  paused ? PauseAll() : s.mix->resume(-1);
+  if (paused) {
+    PauseAll();
+  } else {
+    s.mix->resume(-1);
+    s.mix->resumeMusic();
+  }
 }
 
 bool SoundManager::IsPaused() {
@@ -180,6 +209,7 @@ bool SoundManager::IsPaused() {
 void SoundManager::Shutdown() {
   State& s = S();
   if (s.mix) {
+    StopMusicStream();
     s.mix->haltChannel(-1);
     ReleaseAllDecodedClips();
     s.mix->closeAudio();
@@ -209,18 +239,18 @@ void SoundManager::PlayMusic(const AudioClipPtr& clip, float volume) {
   }
   s.musicVolume = Clamp01(volume);
   if (s.music == clip && !s.restartSameMusic) {
-    if (s.mix) s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
+    if (s.mix) s.mix->volumeMusic(MusicMixVolume());
     return;
   }
-  if (s.mix) s.mix->haltChannel(MUSIC_CHANNEL);
+  if (s.mix) StopMusicStream();
   s.music = clip;
   ++s.musicStarts;
-  StartMusicChannel();
+  StartMusicStream();
 }
 
 void SoundManager::StopMusic() {
   State& s = S();
-  if (s.mix) s.mix->haltChannel(MUSIC_CHANNEL);
+  if (s.mix) StopMusicStream();
   s.music.reset();
 }
 
@@ -256,7 +286,7 @@ void SoundManager::PlayOn(const AudioClipPtr& clip, float volume, bool ui) {
   Mix_Chunk* chunk = clip->Chunk();
   if (!chunk) return;
   const int channel = FreeEffectChannel();
-  if (channel <= MUSIC_CHANNEL || channel >= CHANNELS) return;
+  if (channel < 0 || channel >= CHANNELS) return;
   s.channels[channel] = {Clamp01(volume), ui};
   s.mix->volume(channel, MixVolume(s.channels[channel].volume * (ui ? s.uiFactor : s.soundFactor)));
   s.mix->playChannel(channel, chunk, 0);
@@ -265,8 +295,8 @@ void SoundManager::PlayOn(const AudioClipPtr& clip, float volume, bool ui) {
 void SoundManager::ApplyVolumes() {
   State& s = S();
   if (!s.mix) return;
-  s.mix->volume(MUSIC_CHANNEL, MixVolume(s.musicVolume * s.musicFactor));
-  for (int c = MUSIC_CHANNEL + 1; c < CHANNELS; ++c) {
+  s.mix->volumeMusic(MusicMixVolume());
+  for (int c = 0; c < CHANNELS; ++c) {
     const ChannelUse& use = s.channels[c];
     s.mix->volume(c, MixVolume(use.volume * (use.ui ? s.uiFactor : s.soundFactor)));
   }
@@ -301,7 +331,7 @@ float SoundManager::UiVolume() {
 
 int SoundManager::MusicChannelVolume() {
   const State& s = S();
-  return s.mix ? s.mix->volume(MUSIC_CHANNEL, -1) : 0;
+  return s.mix ? s.mix->volumeMusic(-1) : 0;
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
-// The game's sound output over SDL_mixer: one music track that loops and outlives scene changes,
-// one-shot sounds, and three volume factors (music, sounds, interface sounds). Without a sound
-// device the game is silent: Init logs a warning and every call still keeps its state. So it is on
-// SDL's dummy driver (a headless run's), where nothing is decoded for ears that are not there and
-// SDL2_mixer is not even loaded (engine/audio/mixer_library.h); and so it is, logged as an error,
-// when that library cannot be opened.
+// The game's sound output over SDL_mixer: one music track that loops and outlives scene changes
+// (streamed from its file on the mixer's music channel), one-shot sounds, and three volume factors
+// (music, sounds, interface sounds). Without a sound device the game is silent: Init logs a
+// warning and every call still keeps its state. So it is on SDL's dummy driver (a headless run's),
+// where nothing is decoded for ears that are not there and SDL2_mixer is not even loaded
+// (engine/audio/mixer_library.h); and so it is, logged as an error, when that library cannot be
+// opened.
 #pragma once
 
 #include <string>
@@ -56,7 +57,7 @@ class SoundManager {
   static void SetPaused(bool paused);
   static bool IsPaused();
 
-  // The mixer's output volume (0..128) of the music channel, for tests; 0 without a device.
+  // The mixer's volume (0..128) of the music, for tests; 0 without a device and while muted.
   static int MusicChannelVolume();
 
  private:

@@ -85,8 +85,9 @@ void main() {
 
 constexpr int CAMERA_TARGET_SAMPLES = 4;
 // The glyph texture's first height; it doubles as the page fills (a software driver keeps every
-// texel of a texture, and the glyphs of a screen or two fill a few hundred rows).
-constexpr int FIRST_ATLAS_ROWS = 256;
+// texel of a texture). The board's texts take 27 rows at 540 x 960, and each screen opened later
+// adds its own, so the page starts small and grows on the GPU as they come.
+constexpr int FIRST_ATLAS_ROWS = 32;
 // Uploads and camera targets unused for this many frames are let go.
 constexpr std::uint64_t UNUSED_FRAMES = 120;
 

@@ -16,11 +16,27 @@
 namespace engine {
 namespace {
 
+// One open face of a file (regular, bold) and the size it is set to.
+struct Face {
+  TTF_Font* handle = nullptr;
+  int size = 0;
+};
+
 struct FontCache {
   bool initialised = false;
   bool initFailed = false;
   bool missingReported[2] = {false, false};
+  Face faces[2];
   std::map<std::pair<bool, int>, std::unique_ptr<Font>> fonts;
+
+  ~FontCache() {
+    // Faces live until the process ends; by then SDL_ttf may already be shut down.
+    const TtfLibrary* ttf = TtfLibrary::Get();
+    if (!ttf || !ttf->wasInit()) return;
+    for (const Face& face : faces) {
+      if (face.handle) ttf->closeFont(face.handle);
+    }
+  }
 };
 
 FontCache& Cache() {
@@ -96,71 +112,90 @@ Font* Font::Get(bool bold, int pixelSize) {
   if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second.get();
   if (cache.missingReported[bold] || !EnsureTtf()) return nullptr;
   const TtfLibrary& ttf = *TtfLibrary::Get();
-  const std::string file = std::string(FONT_FOLDER) + (bold ? BOLD_FILE : REGULAR_FILE);
-  TTF_Font* font = ttf.openFont(file.c_str(), pixelSize);
-  TTF_Font* outlined = font ? ttf.openFont(file.c_str(), pixelSize) : nullptr;
-  if (!font || !outlined) {
-    Log::Error("font {} cannot be opened ({}); texts are not drawn (install fonts-dejavu-core)",
-               file, SDL_GetError());
-    if (font) ttf.closeFont(font);
-    cache.missingReported[bold] = true;
+  Face& face = cache.faces[bold];
+  if (!face.handle) {
+    const std::string file = std::string(FONT_FOLDER) + (bold ? BOLD_FILE : REGULAR_FILE);
+    face.handle = ttf.openFont(file.c_str(), pixelSize);
+    if (!face.handle) {
+      Log::Error("font {} cannot be opened ({}); texts are not drawn (install fonts-dejavu-core)",
+                 file, SDL_GetError());
+      cache.missingReported[bold] = true;
+      return nullptr;
+    }
+    face.size = pixelSize;
+    // The hinting meant for screens keeps small numbers crisp.
+    ttf.setFontHinting(face.handle, TTF_HINTING_LIGHT);
+  }
+  auto font = std::unique_ptr<Font>(new Font(bold, pixelSize));
+  TTF_Font* sized = font->Sized();
+  if (!sized) {
+    Log::Error("font size {} cannot be set ({}); texts of that size are not drawn", pixelSize,
+               SDL_GetError());
     return nullptr;
   }
-  // The hinting meant for screens keeps small numbers crisp.
-  ttf.setFontHinting(font, TTF_HINTING_LIGHT);
-  ttf.setFontHinting(outlined, TTF_HINTING_LIGHT);
-  auto [it, inserted] =
-      cache.fonts.emplace(key, std::unique_ptr<Font>(new Font(font, outlined, pixelSize)));
-  return it->second.get();
+  font->ascent_ = ttf.fontAscent(sized);
+  font->descent_ = ttf.fontDescent(sized);
+  font->lineSkip_ = ttf.fontLineSkip(sized);
+  return cache.fonts.emplace(key, std::move(font)).first->second.get();
 }
 
-Font::~Font() {
-  // Fonts live until the process ends; by then SDL_ttf may already be shut down.
-  const TtfLibrary& ttf = *TtfLibrary::Get();
-  if (ttf.wasInit()) {
-    ttf.closeFont(font_);
-    ttf.closeFont(outlined_);
+TTF_Font* Font::Sized() const {
+  Face& face = Cache().faces[bold_];
+  if (face.size != pixelSize_) {
+    if (TtfLibrary::Get()->setFontSize(face.handle, pixelSize_) != 0) return nullptr;
+    face.size = pixelSize_;
   }
+  return face.handle;
 }
 
 int Font::Ascent() const {
-  return TtfLibrary::Get()->fontAscent(font_);
+  return ascent_;
 }
 
 int Font::Descent() const {
-  return TtfLibrary::Get()->fontDescent(font_);
+  return descent_;
 }
 
 int Font::LineSkip() const {
-  return TtfLibrary::Get()->fontLineSkip(font_);
+  return lineSkip_;
 }
 
 Font::GlyphMetrics Font::Metrics(char32_t codepoint) const {
-  const TtfLibrary& ttf = *TtfLibrary::Get();
+  if (auto it = metrics_.find(codepoint); it != metrics_.end()) return it->second;
   GlyphMetrics m;
-  m.present = ttf.glyphIsProvided32(font_, codepoint) != 0;
-  if (!m.present) return m;
-  ttf.glyphMetrics32(font_, codepoint, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance);
+  if (TTF_Font* font = Sized()) {
+    const TtfLibrary& ttf = *TtfLibrary::Get();
+    m.present = ttf.glyphIsProvided32(font, codepoint) != 0;
+    if (m.present) {
+      ttf.glyphMetrics32(font, codepoint, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance);
+    }
+  }
+  metrics_.emplace(codepoint, m);
   return m;
 }
 
 int Font::Kerning(char32_t previous, char32_t next) const {
-  return TtfLibrary::Get()->kerningSizeGlyphs32(font_, previous, next);
+  const auto key = std::make_pair(previous, next);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  TTF_Font* font = Sized();
+  const int kerning = font ? TtfLibrary::Get()->kerningSizeGlyphs32(font, previous, next) : 0;
+  kerning_.emplace(key, kerning);
+  return kerning;
 }
 
 Font::GlyphBitmap Font::Rasterize(char32_t codepoint, int outline) const {
   const TtfLibrary& ttf = *TtfLibrary::Get();
+  TTF_Font* font = Sized();
+  if (!font) return {};
   outline = std::max(0, outline);
-  TTF_Font* face = font_;
-  if (outline > 0) {
-    if (ttf.getFontOutline(outlined_) != outline) ttf.setFontOutline(outlined_, outline);
-    face = outlined_;
-  }
-  SDL_Surface* surface = ttf.renderGlyph32Blended(face, codepoint, SDL_Color{255, 255, 255, 255});
+  // Set for this glyph only: metrics and plain glyphs are measured without it.
+  if (outline > 0) ttf.setFontOutline(font, outline);
+  SDL_Surface* surface = ttf.renderGlyph32Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+  if (outline > 0) ttf.setFontOutline(font, 0);
   if (!surface) return {};
   // The surface's top row is the ascent line and its first column the pen; an outline grows the
   // picture by its width on every side.
-  GlyphBitmap bitmap = Crop(surface, -outline, ttf.fontAscent(font_) + outline);
+  GlyphBitmap bitmap = Crop(surface, -outline, ascent_ + outline);
   SDL_FreeSurface(surface);
   return bitmap;
 }

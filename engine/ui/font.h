@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/image/image.h"
@@ -48,17 +50,26 @@ class Font {
   // The glyph rasterized, with an outline of that many pixels around it when outline > 0.
   GlyphBitmap Rasterize(char32_t codepoint, int outline) const;
 
-  ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
  private:
-  Font(TTF_Font* font, TTF_Font* outlined, int pixelSize)
-      : font_(font), outlined_(outlined), pixelSize_(pixelSize) {}
+  Font(bool bold, int pixelSize) : bold_(bold), pixelSize_(pixelSize) {}
+  // The face's one handle, set to this size.
+  TTF_Font* Sized() const;
 
-  TTF_Font* font_;
-  TTF_Font* outlined_;  // a second handle whose outline setting changes per request
+  // Every size of a face, plain or outlined, shares one SDL_ttf handle, set to the size asked for
+  // before each use: a handle holds FreeType's face and HarfBuzz's tables copied from the file
+  // (about 200 KB), and the board alone uses four sizes. A change of size or outline empties
+  // SDL_ttf's glyph cache, so what the layout asks for every frame is kept here, and the glyph
+  // atlas rasterizes each glyph once.
+  bool bold_;
   int pixelSize_;
+  int ascent_ = 0;
+  int descent_ = 0;
+  int lineSkip_ = 0;
+  mutable std::unordered_map<char32_t, GlyphMetrics> metrics_;
+  mutable std::map<std::pair<char32_t, char32_t>, int> kerning_;
 };
 
 }  // namespace engine

@@ -11,13 +11,13 @@ bool Bind(SharedLibrary& l, TtfLibrary& t) {
   bound &= l.Bind("TTF_OpenFont", t.openFont);
   bound &= l.Bind("TTF_CloseFont", t.closeFont);
   bound &= l.Bind("TTF_SetFontHinting", t.setFontHinting);
+  bound &= l.Bind("TTF_SetFontSize", t.setFontSize);
   bound &= l.Bind("TTF_FontAscent", t.fontAscent);
   bound &= l.Bind("TTF_FontDescent", t.fontDescent);
   bound &= l.Bind("TTF_FontLineSkip", t.fontLineSkip);
   bound &= l.Bind("TTF_GlyphIsProvided32", t.glyphIsProvided32);
   bound &= l.Bind("TTF_GlyphMetrics32", t.glyphMetrics32);
   bound &= l.Bind("TTF_GetFontKerningSizeGlyphs32", t.kerningSizeGlyphs32);
-  bound &= l.Bind("TTF_GetFontOutline", t.getFontOutline);
   bound &= l.Bind("TTF_SetFontOutline", t.setFontOutline);
   bound &= l.Bind("TTF_RenderGlyph32_Blended", t.renderGlyph32Blended);
   return bound;

@@ -21,13 +21,13 @@ struct TtfLibrary {
   decltype(&TTF_OpenFont) openFont = nullptr;
   decltype(&TTF_CloseFont) closeFont = nullptr;
   decltype(&TTF_SetFontHinting) setFontHinting = nullptr;
+  decltype(&TTF_SetFontSize) setFontSize = nullptr;
   decltype(&TTF_FontAscent) fontAscent = nullptr;
   decltype(&TTF_FontDescent) fontDescent = nullptr;
   decltype(&TTF_FontLineSkip) fontLineSkip = nullptr;
   decltype(&TTF_GlyphIsProvided32) glyphIsProvided32 = nullptr;
   decltype(&TTF_GlyphMetrics32) glyphMetrics32 = nullptr;
   decltype(&TTF_GetFontKerningSizeGlyphs32) kerningSizeGlyphs32 = nullptr;
-  decltype(&TTF_GetFontOutline) getFontOutline = nullptr;
   decltype(&TTF_SetFontOutline) setFontOutline = nullptr;
   decltype(&TTF_RenderGlyph32_Blended) renderGlyph32Blended = nullptr;
 };

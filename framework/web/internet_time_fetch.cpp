@@ -1,5 +1,6 @@
-// The browser's fetch in place of libcurl: the page's own event loop carries the request and calls
-// back on the main thread, so no worker is needed; the poller sees the same shared state.
+// The browser's fetch in place of the desktop's own HTTP client: the page's event loop carries
+// the request and calls back on the main thread, so no worker is needed; the poller sees the same
+// shared state.
 #include "framework/internet_time_fetch.h"
 
 #include <emscripten/fetch.h>
@@ -16,7 +17,7 @@
 namespace Kandor {
 namespace {
 
-// libcurl's total time-out on the desktop; a browser has no separate one for connecting.
+// The desktop client's total time-out; a browser has no separate one for connecting.
 constexpr unsigned long TOTAL_TIMEOUT_MS = 10'000;
 
 bool IsDateHeader(std::string_view name) {

@@ -22,6 +22,13 @@ const MixerLibrary* MixerLibrary::Get() {
       .loadWavRw = &Mix_LoadWAV_RW,
       .quickLoadRaw = &Mix_QuickLoad_RAW,
       .freeChunk = &Mix_FreeChunk,
+      .loadMusRw = &Mix_LoadMUS_RW,
+      .freeMusic = &Mix_FreeMusic,
+      .playMusic = &Mix_PlayMusic,
+      .haltMusic = &Mix_HaltMusic,
+      .volumeMusic = &Mix_VolumeMusic,
+      .pauseMusic = &Mix_PauseMusic,
+      .resumeMusic = &Mix_ResumeMusic,
   };
   return &table;
 }

@@ -1,10 +1,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,7 @@ TEST_F(SoundManagerTest, AFileDeviceNamesItsFileAndTheMusicLoopsWithoutRestartin
   SoundManager::PlayMusic(tune, 1);
   SoundManager::PlayMusic(tune, 1);
   EXPECT_EQ(SoundManager::MusicStarts(), starts + 1) << "the same music goes on";
-  EXPECT_TRUE(Mix_Playing(0));
+  EXPECT_TRUE(Mix_PlayingMusic());
   SoundManager::PlayMusic(Tone("other", 1), 1);
   EXPECT_EQ(SoundManager::MusicStarts(), starts + 2);
   SoundManager::PlayMusic(tune, 1);
@@ -76,13 +78,101 @@ TEST_F(SoundManagerTest, AFileDeviceNamesItsFileAndTheMusicLoopsWithoutRestartin
   EXPECT_EQ(SoundManager::MusicStarts(), starts + 4);
 }
 
+// The samples of a whole clip as the mixer decodes them, for comparing with what it mixed.
+std::vector<std::int16_t> SamplesOf(const AudioClipPtr& clip) {
+  Mix_Chunk* chunk = clip->Chunk();
+  if (!chunk) return {};
+  const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+  return {pcm, pcm + chunk->alen / 2};
+}
+
+// What the disk driver has mixed into the file so far, once it holds at least `count` samples
+// after the first one that is not silent (the device mixes silence before the music starts).
+std::vector<std::int16_t> MixedAfterSilence(const std::filesystem::path& file, std::size_t count) {
+  std::vector<std::int16_t> mixed;
+  for (int tries = 0; tries < 100; ++tries) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    mixed.assign(bytes.size() / 2, 0);
+    std::memcpy(mixed.data(), bytes.data(), mixed.size() * 2);
+    auto first = std::find_if(mixed.begin(), mixed.end(), [](std::int16_t v) { return v != 0; });
+    if (mixed.end() - first >= static_cast<std::ptrdiff_t>(count)) {
+      return {first, first + static_cast<std::ptrdiff_t>(count)};
+    }
+    SDL_Delay(50);
+  }
+  return {};
+}
+
+// The music is streamed from its file, never decoded whole, and its loop has no gap: the mix
+// holds the clip's samples over and over, to the sample, for a WAV file and for the game's Ogg
+// Vorbis clips (the click is short enough to loop a few times in a second). A clip that is not
+// there or cannot be read is logged once and the game goes on without music.
+TEST_F(SoundManagerTest, TheMusicStreamsFromItsFileAndLoopsWithoutAGap) {
+  const std::filesystem::path clips = folder / "clips";
+  std::filesystem::create_directories(clips);
+  std::vector<std::int16_t> ramp(3000);
+  for (std::size_t i = 0; i < ramp.size(); ++i) {
+    ramp[i] = static_cast<std::int16_t>(500 + (i * 37) % 20000);
+  }
+  const std::vector<std::uint8_t> wav = engine::EncodeWav(ramp, 22050);
+  std::ofstream(clips / "ramp.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  const std::string garbage(4000, 'x');
+  std::ofstream(clips / "broken.ogg", std::ios::binary) << "OggS" << garbage;
+
+  std::vector<std::filesystem::path> files{clips / "ramp.wav"};
+  const std::filesystem::path builtClick = engine::ClipLibrary::Dir() / "click.ogg";
+  if (std::filesystem::exists(builtClick)) files.push_back(builtClick);
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    SoundManager::Shutdown();
+    setenv("SDL_DISKAUDIOFILE", (folder / (file.stem().string() + ".raw")).c_str(), 1);
+    ASSERT_TRUE(SoundManager::Init());
+    const AudioClipPtr music = AudioClip::Load(file);
+    const std::size_t decoded = AudioClip::DecodedCount();
+    SoundManager::PlayMusic(music, 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(AudioClip::DecodedCount(), decoded) << "streamed, not decoded";
+    // The same file decoded whole, as a sound effect would be, is what one turn should sound like.
+    const std::vector<std::int16_t> once = SamplesOf(AudioClip::Load(file));
+    ASSERT_GT(once.size(), 1000u);
+    const std::size_t leading = static_cast<std::size_t>(
+        std::find_if(once.begin(), once.end(), [](std::int16_t v) { return v != 0; }) -
+        once.begin());
+    const std::vector<std::int16_t> mixed =
+        MixedAfterSilence(folder / (file.stem().string() + ".raw"), once.size() * 3 - leading);
+    ASSERT_EQ(mixed.size(), once.size() * 3 - leading) << "the mix did not go on";
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+      wrong += mixed[i] != once[(leading + i) % once.size()];
+    }
+    EXPECT_EQ(wrong, 0u) << "of " << mixed.size() << " samples over three turns";
+  }
+
+  log.Clear();
+  ASSERT_TRUE(SoundManager::Init());
+  SoundManager::SetRestartSameMusic(true);
+  for (const char* name : {"broken.ogg", "absent.ogg"}) {
+    const AudioClipPtr bad = AudioClip::Load(clips / name);
+    SoundManager::PlayMusic(bad, 1);
+    SoundManager::PlayMusic(bad, 1);
+    EXPECT_FALSE(Mix_PlayingMusic()) << name;
+    EXPECT_EQ(SoundManager::CurrentMusic(), bad) << "kept, as without a device";
+  }
+  SoundManager::SetRestartSameMusic(false);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Sound clip broken cannot be streamed"));
+  EXPECT_TRUE(log.Contains("Sound clip not found: " + (clips / "absent.ogg").string()));
+}
+
 TEST_F(SoundManagerTest, VolumeFactorsApplyAtOnceToWhatPlays) {
   ASSERT_TRUE(SoundManager::Init());
   SoundManager::PlayMusic(Tone("tune", 2), 0.5f);
   EXPECT_EQ(SoundManager::MusicChannelVolume(), 64);
   SoundManager::SetMusicVolume(0);
   EXPECT_EQ(SoundManager::MusicChannelVolume(), 0);
-  EXPECT_TRUE(Mix_Playing(0)) << "muted, not stopped";
+  EXPECT_TRUE(Mix_PlayingMusic()) << "muted, not stopped";
   SoundManager::SetMusicVolume(1);
   EXPECT_EQ(SoundManager::MusicChannelVolume(), 64);
 
@@ -91,13 +181,13 @@ TEST_F(SoundManagerTest, VolumeFactorsApplyAtOnceToWhatPlays) {
   SoundManager::PlayOneShot(hit, 0.5f);
   SoundManager::PlayUiOneShot(hit, 1);
   std::vector<int> volumes;
-  for (int c = 1; c < Mix_AllocateChannels(-1); ++c) {
+  for (int c = 0; c < Mix_AllocateChannels(-1); ++c) {
     if (Mix_Playing(c)) volumes.push_back(Mix_Volume(c, -1));
   }
   EXPECT_EQ(volumes, (std::vector<int>{32, 128}));
   SoundManager::SetUiVolume(0);
   SoundManager::SetSoundVolume(0);
-  EXPECT_EQ(Mix_Volume(1, -1) + Mix_Volume(2, -1), 0);
+  EXPECT_EQ(Mix_Volume(0, -1) + Mix_Volume(1, -1), 0);
 }
 
 TEST_F(SoundManagerTest, NoDeviceLeavesASilentGameThatStillKeepsItsMusic) {
@@ -167,7 +257,8 @@ TEST_F(SoundManagerTest, OnlySoundsSomeoneCanHearAreDecoded) {
     // Nobody hears the dummy driver: no mixer runs for it at all, so there is none to ask (one
     // closed by an earlier case must not be called).
     if (c.heard) {
-      EXPECT_EQ(Mix_Playing(-1), 3) << "the music and two sounds";
+      EXPECT_EQ(Mix_Playing(-1), 2) << "two sounds";
+      EXPECT_TRUE(Mix_PlayingMusic());
       EXPECT_EQ(Mix_MasterVolume(-1), c.muted ? 0 : MIX_MAX_VOLUME);
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

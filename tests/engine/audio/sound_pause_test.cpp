@@ -52,10 +52,10 @@ TEST_F(SoundPauseTest, PauseHoldsTheMusicChannelAndResumeLetsItGoOn) {
   const int starts = SoundManager::MusicStarts();
   SoundManager::SetPaused(true);
   EXPECT_TRUE(SoundManager::IsPaused());
-  EXPECT_EQ(Mix_Paused(0), 1);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
   SoundManager::SetPaused(false);
-  EXPECT_EQ(Mix_Paused(0), 0);
-  EXPECT_TRUE(Mix_Playing(0));
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_EQ(SoundManager::MusicStarts(), starts) << "resumed, not started again";
 }
 

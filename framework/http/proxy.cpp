@@ -1,0 +1,149 @@
+#include "framework/http/proxy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace Kandor::http {
+namespace {
+
+// The first of the variables that is set and not empty.
+std::string_view Setting(const Environment& environment, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = environment(name);
+    if (value && *value) return value;
+  }
+  return {};
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::ranges::transform(out, out.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// An entry of no_proxy names the host itself or a domain it lies in; "*" names every host.
+bool Bypassed(const std::string& host, std::string_view list) {
+  while (!list.empty()) {
+    const auto end = list.find_first_of(", ");
+    std::string entry = Lower(Trim(list.substr(0, end)));
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    if (entry == "*") return true;
+    if (entry.starts_with('[') && entry.ends_with(']')) entry = entry.substr(1, entry.size() - 2);
+    while (entry.starts_with('.')) entry.erase(0, 1);
+    if (entry.empty()) continue;
+    if (host == entry) return true;
+    if (host.size() > entry.size() && host.ends_with(entry) &&
+        host[host.size() - entry.size() - 1] == '.') {
+      return true;
+    }
+  }
+  return false;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const int high = HexValue(s[i + 1]);
+      const int low = HexValue(s[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+std::optional<Proxy> Parse(std::string_view text, std::string& error) {
+  text = Trim(text);
+  if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
+    const std::string name = Lower(text.substr(0, scheme));
+    if (name != "http") {
+      // The scheme only: the rest may hold a password.
+      error = fmt::format("the proxy's protocol \"{:.20}\" is not supported (http only)", name);
+      return std::nullopt;
+    }
+    text.remove_prefix(scheme + 3);
+  }
+  text = text.substr(0, text.find_first_of("/?#"));
+  Proxy proxy;
+  if (const auto at = text.rfind('@'); at != std::string_view::npos) {
+    const std::string_view user = text.substr(0, at);
+    const auto colon = user.find(':');
+    proxy.credentials =
+        PercentDecoded(user.substr(0, colon)) + ":" +
+        (colon == std::string_view::npos ? std::string() : PercentDecoded(user.substr(colon + 1)));
+    text.remove_prefix(at + 1);
+  }
+  std::string_view portText;
+  if (text.starts_with('[')) {
+    const auto close = text.find(']');
+    if (close == std::string_view::npos) {
+      error = "the proxy's IPv6 host has no closing bracket";
+      return std::nullopt;
+    }
+    proxy.host = Lower(text.substr(1, close - 1));
+    if (text.substr(close + 1).starts_with(':')) portText = text.substr(close + 2);
+  } else {
+    const auto colon = text.rfind(':');
+    proxy.host = Lower(text.substr(0, colon));
+    if (colon != std::string_view::npos) portText = text.substr(colon + 1);
+  }
+  if (proxy.host.empty()) {
+    error = "the proxy setting names no host";
+    return std::nullopt;
+  }
+  if (!portText.empty()) {
+    unsigned value = 0;
+    const auto [end, ec] =
+        std::from_chars(portText.data(), portText.data() + portText.size(), value);
+    if (ec != std::errc() || end != portText.data() + portText.size() || value == 0 ||
+        value > 65535) {
+      error = fmt::format("the proxy's port \"{:.20}\" is not a number from 1 to 65535", portText);
+      return std::nullopt;
+    }
+    proxy.port = static_cast<std::uint16_t>(value);
+  }
+  return proxy;
+}
+
+}  // namespace
+
+std::string Proxy::Name() const {
+  return fmt::format("{}:{}", host.find(':') != std::string::npos ? "[" + host + "]" : host, port);
+}
+
+std::optional<Proxy> ProxyFor(const Url& url, std::string& error, const Environment& environment) {
+  error.clear();
+  std::string_view setting = url.Secure() ? Setting(environment, {"https_proxy", "HTTPS_PROXY"})
+                                          : Setting(environment, {"http_proxy"});
+  if (setting.empty()) setting = Setting(environment, {"all_proxy", "ALL_PROXY"});
+  if (setting.empty() || Bypassed(url.host, Setting(environment, {"no_proxy", "NO_PROXY"}))) {
+    return std::nullopt;
+  }
+  return Parse(setting, error);
+}
+
+}  // namespace Kandor::http
