@@ -94,7 +94,8 @@ std::vector<std::int16_t> MixedAfterSilence(const std::filesystem::path& file, s
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     mixed.assign(bytes.size() / 2, 0);
-    std::memcpy(mixed.data(), bytes.data(), mixed.size() * 2);
+    // Before the device's first write the file is empty, and memcpy takes no null pointer.
+    if (!mixed.empty()) std::memcpy(mixed.data(), bytes.data(), mixed.size() * 2);
     auto first = std::find_if(mixed.begin(), mixed.end(), [](std::int16_t v) { return v != 0; });
     if (mixed.end() - first >= static_cast<std::ptrdiff_t>(count)) {
       return {first, first + static_cast<std::ptrdiff_t>(count)};
