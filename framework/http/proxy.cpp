@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -97,35 +96,7 @@ std::optional<Proxy> Parse(std::string_view text, std::string& error) {
         (colon == std::string_view::npos ? std::string() : PercentDecoded(user.substr(colon + 1)));
     text.remove_prefix(at + 1);
   }
-  std::string_view portText;
-  if (text.starts_with('[')) {
-    const auto close = text.find(']');
-    if (close == std::string_view::npos) {
-      error = "the proxy's IPv6 host has no closing bracket";
-      return std::nullopt;
-    }
-    proxy.host = Lower(text.substr(1, close - 1));
-    if (text.substr(close + 1).starts_with(':')) portText = text.substr(close + 2);
-  } else {
-    const auto colon = text.rfind(':');
-    proxy.host = Lower(text.substr(0, colon));
-    if (colon != std::string_view::npos) portText = text.substr(colon + 1);
-  }
-  if (proxy.host.empty()) {
-    error = "the proxy setting names no host";
-    return std::nullopt;
-  }
-  if (!portText.empty()) {
-    unsigned value = 0;
-    const auto [end, ec] =
-        std::from_chars(portText.data(), portText.data() + portText.size(), value);
-    if (ec != std::errc() || end != portText.data() + portText.size() || value == 0 ||
-        value > 65535) {
-      error = fmt::format("the proxy's port \"{:.20}\" is not a number from 1 to 65535", portText);
-      return std::nullopt;
-    }
-    proxy.port = static_cast<std::uint16_t>(value);
-  }
+  if (!ParseHostPort(text, "the proxy setting", proxy.host, proxy.port, error)) return std::nullopt;
   return proxy;
 }
 

@@ -80,6 +80,43 @@ std::string Url::HostAndPort() const {
   return fmt::format("{}:{}", HostIsIpv6() ? "[" + host + "]" : host, port);
 }
 
+bool ParseHostPort(std::string_view authority, std::string_view what, std::string& host,
+                   std::uint16_t& port, std::string& error) {
+  std::string_view portText;
+  if (authority.starts_with('[')) {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) {
+      error = fmt::format("{}'s IPv6 host has no closing bracket", what);
+      return false;
+    }
+    host = Lower(authority.substr(1, close - 1));
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) {
+      error = fmt::format("{} has text after its IPv6 host", what);
+      return false;
+    }
+    if (!after.empty()) portText = after.substr(1);
+  } else {
+    const auto colon = authority.rfind(':');
+    host = Lower(authority.substr(0, colon));
+    if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+  }
+  if (host.empty()) {
+    error = fmt::format("{} names no host", what);
+    return false;
+  }
+  if (portText.empty()) return true;
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
+  if (ec != std::errc() || end != portText.data() + portText.size() || value == 0 ||
+      value > 65535) {
+    error = fmt::format("{}'s port \"{:.20}\" is not a number from 1 to 65535", what, portText);
+    return false;
+  }
+  port = static_cast<std::uint16_t>(value);
+  return true;
+}
+
 std::optional<Url> ParseUrl(std::string_view text, std::string& error) {
   if (std::ranges::any_of(text, BadByte)) {
     error = "the address holds a space or a control character";
@@ -103,42 +140,8 @@ std::optional<Url> ParseUrl(std::string_view text, std::string& error) {
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
     authority.remove_prefix(at + 1);
   }
-  std::string_view portText;
-  if (authority.starts_with('[')) {
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos) {
-      error = "the address's IPv6 host has no closing bracket";
-      return std::nullopt;
-    }
-    url.host = Lower(authority.substr(1, close - 1));
-    const std::string_view after = authority.substr(close + 1);
-    if (!after.empty() && !after.starts_with(':')) {
-      error = "the address has text after its IPv6 host";
-      return std::nullopt;
-    }
-    if (!after.empty()) portText = after.substr(1);
-  } else {
-    const auto colon = authority.rfind(':');
-    url.host = Lower(authority.substr(0, colon));
-    if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
-  }
-  if (url.host.empty()) {
-    error = "the address has no host";
-    return std::nullopt;
-  }
   url.port = url.Secure() ? 443 : 80;
-  if (!portText.empty()) {
-    unsigned value = 0;
-    const auto [end, ec] =
-        std::from_chars(portText.data(), portText.data() + portText.size(), value);
-    if (ec != std::errc() || end != portText.data() + portText.size() || value == 0 ||
-        value > 65535) {
-      error =
-          fmt::format("the address's port \"{:.20}\" is not a number from 1 to 65535", portText);
-      return std::nullopt;
-    }
-    url.port = static_cast<std::uint16_t>(value);
-  }
+  if (!ParseHostPort(authority, "the address", url.host, url.port, error)) return std::nullopt;
   url.target = Target(rest);
   return url;
 }

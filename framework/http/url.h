@@ -24,6 +24,12 @@ struct Url {
   std::string Text() const { return scheme + "://" + Authority() + target; }
 };
 
+// The host and port of an authority without its user part ("host", "host:port", "[v6]:port"),
+// shared by addresses and proxy settings; `port` keeps its value when none is written. False with
+// `error` said, naming the text as `what` ("the address"), when it holds no host or a bad port.
+bool ParseHostPort(std::string_view authority, std::string_view what, std::string& host,
+                   std::uint16_t& port, std::string& error);
+
 // Null with `error` said for anything but an absolute http or https address with a host. User
 // names and passwords in it are dropped: the time fetch never sends them to a server.
 std::optional<Url> ParseUrl(std::string_view text, std::string& error);
