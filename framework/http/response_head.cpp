@@ -25,10 +25,11 @@ bool Digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// "HTTP/1.1 200 OK": the status, or 0 when it is no such line.
+// "HTTP/1.1 200 OK": the status, or 0 when it is no such line. A status is three digits from 100
+// to 599; "019" or "700" is no answer to take a date from.
 int ParseStatusLine(std::string_view line) {
   if (line.size() < 12 || !line.starts_with("HTTP/1.") || !Digit(line[7]) || line[8] != ' ' ||
-      !Digit(line[9]) || !Digit(line[10]) || !Digit(line[11]) ||
+      line[9] < '1' || line[9] > '5' || !Digit(line[10]) || !Digit(line[11]) ||
       (line.size() > 12 && line[12] != ' ')) {
     return 0;
   }

@@ -110,6 +110,8 @@ TEST(HostileTimeServerTest, LyingOrHugeAnswersEndAtOnceWithAReason) {
       {"not HTTP at all", std::string(4096, '\x01')},
       {"headers past the client's limit in all", padded(50'000)},
       {"a status line without end", "HTTP/1.1 200 OK" + std::string(200'000, ' ')},
+      {"a status below 100", "HTTP/1.1 019 OK\r\nDate: " + std::string(GOOD_DATE) + "\r\n\r\n"},
+      {"a status above 599", "HTTP/1.1 700 OK\r\nDate: " + std::string(GOOD_DATE) + "\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
