@@ -179,8 +179,9 @@ void main() {
 const char* BuiltinShaders::PresentVertex() {
   return R"(#version 300 es
 out vec2 vUv;
+)" MF_SCREEN_CORNER R"(
 void main() {
-  vUv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vUv = ScreenCorner();
   gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";

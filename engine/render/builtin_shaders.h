@@ -16,7 +16,7 @@ class BuiltinShaders {
   // pieces that receive no map shadow, on a CPU rasterizer.
   static const char* VertexLitVertex();
   static const char* VertexLitFragment();
-  // A picture copied 1:1 onto the window as a textured quad (two triangles), where a CPU
+  // A picture copied 1:1 onto the window as one textured screen triangle, where a CPU
   // rasterizer would build the shaders of its own blitter for the copy.
   static const char* PresentVertex();
   static const char* PresentFragment();

@@ -160,10 +160,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error, const PictureSett
   if (picture.vertexLitUnits) renderer->vertexLit_ = BuildVertexLit();
   renderer->blobShadowsFailed_ = picture.blobShadows && !renderer->blobShadows_;
   renderer->effects_ = FxRenderer::Create();
-  // On a CPU rasterizer the window's copy is a flipped blit, whose shaders the driver builds at the
-  // first one (about 50 ms of the first frame on llvmpipe); a quad of our own, linked here with the
-  // rest, takes 10 to 20 ms. It costs about 1 ms more than the blit a frame, so it shows the first
-  // frame only (PrepareRest).
+  // The first frame's copy to the window, on a CPU rasterizer (renderer_present.cpp).
   if (ContextRunsOnSoftware()) renderer->BuildPresent();
   return renderer;
 }
@@ -174,18 +171,7 @@ FxRenderer* Renderer::effects() const {
 
 void Renderer::PrepareRest() {
   if (effects_) effects_->Prepare();
-  // Once the first picture is up, the window's copy goes back to the blit, drawn here once onto
-  // the back buffer the next frame covers: the driver builds the blitter's shaders now, between
-  // frames, and no later frame pays for them (a scaled scene's copy needs the blitter too).
-  if (!present_) return;
-  present_.reset();
-  glDeleteSamplers(1, &presentSampler_);
-  presentSampler_ = 0;
-  if (presented_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(presentedAt_.x, presentedAt_.y, presented_->Size().x, presented_->Size().y);
-    presented_->CopyColorTo(0, presentedAt_, presented_->Size());
-  }
+  GoBackToTheBlit();
 }
 
 Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
@@ -198,7 +184,7 @@ Renderer::Renderer(std::unique_ptr<Shader> lit, std::unique_ptr<Shader> sky,
 Renderer::~Renderer() {
   glDeleteVertexArrays(1, &emptyVertexArray_);
   glDeleteBuffers(1, &instanceBuffer_);
-  if (presentSampler_) glDeleteSamplers(1, &presentSampler_);
+  ReleasePresent();
 }
 
 void Renderer::Draw(RenderTarget& target, const RenderView& view,
@@ -397,64 +383,6 @@ void Renderer::DrawScene(RenderTarget& target, const RenderView& view,
   glBindVertexArray(0);
   target.Resolve();
   DropUnused();
-}
-
-void Renderer::Present(const RenderTarget& target, Vector2Int framebufferSize, Vector2Int offset,
-                       Vector2Int size) {
-  presented_ = &target;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (offset != Vector2Int(0, 0) || size != framebufferSize) {
-    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glViewport(offset.x, offset.y, size.x, size.y);
-  presentedAt_ = offset;
-  if (size == target.Size() && DrawPresented(target)) return;
-  target.CopyColorTo(0, offset, size);
-}
-
-bool Renderer::DrawPresented(const RenderTarget& target) {
-  if (!present_) return false;
-  // The quad draws with whatever state the frame left; the copy it stands for had none of it.
-  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
-  const bool blend = glIsEnabled(GL_BLEND);
-  const bool cull = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  GLint unit = GL_TEXTURE0;
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-  glActiveTexture(GL_TEXTURE0);
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  present_->Use();
-  glBindTexture(GL_TEXTURE_2D, target.Texture());
-  glBindSampler(0, presentSampler_);
-  glBindVertexArray(emptyVertexArray_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glBindVertexArray(0);
-  glBindSampler(0, 0);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  glActiveTexture(static_cast<GLenum>(unit));
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  if (blend) glEnable(GL_BLEND);
-  if (cull) glEnable(GL_CULL_FACE);
-  return true;
-}
-
-void Renderer::BuildPresent() {
-  present_ =
-      Shader::Create("present", BuiltinShaders::PresentVertex(), BuiltinShaders::PresentFragment());
-  if (!present_) return;  // logged; the picture goes up with the copy instead
-  present_->Use();
-  present_->Set("uPicture", 0);
-  glGenSamplers(1, &presentSampler_);
-  glSamplerParameteri(presentSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(presentSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(presentSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void Renderer::Clear(RenderTarget& target, Color color) {

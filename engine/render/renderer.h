@@ -255,11 +255,14 @@ class Renderer {
   const GpuMesh& Upload(const Mesh& mesh);
   void DropUnused();
   void BuildPresent();
+  void ReleasePresent();
+  // After the first frame: the present program goes and the driver's blitter is built.
+  void GoBackToTheBlit();
   // Draws the target's picture 1:1 onto the bound window with the present program; false without
   // one.
   bool DrawPresented(const RenderTarget& target);
-  // The window's copy drawn as a quad until PrepareRest, built on a CPU rasterizer only (nullptr
-  // elsewhere, after PrepareRest, or when it did not build: the copy is then a blit).
+  // The window's copy drawn as one screen triangle until PrepareRest, built on a CPU rasterizer
+  // only (nullptr elsewhere, after PrepareRest, or when it did not build: the copy is then a blit).
   std::unique_ptr<Shader> present_;
   GLuint presentSampler_ = 0;
 

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "framework/http/text.h"
+
 namespace Kandor::http {
 namespace {
 
@@ -19,24 +21,11 @@ std::string_view Setting(const Environment& environment, std::initializer_list<c
   return {};
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // An entry of no_proxy names the host itself or a domain it lies in; "*" names every host.
 bool Bypassed(const std::string& host, std::string_view list) {
   while (!list.empty()) {
     const auto end = list.find_first_of(", ");
-    std::string entry = Lower(Trim(list.substr(0, end)));
+    std::string entry = Lower(TrimBlanks(list.substr(0, end)));
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
     if (entry == "*") return true;
     if (entry.starts_with('[') && entry.ends_with(']')) entry = entry.substr(1, entry.size() - 2);
@@ -76,7 +65,7 @@ std::string PercentDecoded(std::string_view s) {
 }
 
 std::optional<Proxy> Parse(std::string_view text, std::string& error) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (const auto scheme = text.find("://"); scheme != std::string_view::npos) {
     const std::string name = Lower(text.substr(0, scheme));
     if (name != "http") {

@@ -5,21 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "framework/http/text.h"
+
 namespace Kandor::http {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 bool Digit(char c) {
   return c >= '0' && c <= '9';
@@ -102,15 +91,15 @@ ResponseHeadReader::State ResponseHeadReader::Line(std::string_view line) {
     if (head_.headers.empty()) return Fail("the response's first header line is a continuation");
     std::string& value = head_.headers.back().second;
     value += ' ';
-    value += Trim(line);
+    value += TrimBlanks(line);
     return state_;
   }
   const auto colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) {
     return Fail(fmt::format("the response has a malformed header line: \"{:.80}\"", line));
   }
-  head_.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                             std::string(Trim(line.substr(colon + 1))));
+  head_.headers.emplace_back(std::string(TrimBlanks(line.substr(0, colon))),
+                             std::string(TrimBlanks(line.substr(colon + 1))));
   return state_;
 }
 
