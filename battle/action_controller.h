@@ -4,15 +4,29 @@
 
 #include <cstdint>
 
+#include "board/monster_type.h"
 #include "engine/core/component.h"
 
-class Monster;
+// What a rig may ask of the unit it belongs to. The unit drives its rigs and the rigs only answer
+// through this, so a rig knows nothing else of the unit.
+class RigOwner {
+ public:
+  virtual MonsterType Type() const = 0;
+  // Whether the unit still has a living target: a clip's event that lands later must not hit.
+  virtual bool TargetOK() const = 0;
+  // The attack and skill events of the rig's clips.
+  virtual void OnAttack() = 0;
+  virtual void OnSkill() = 0;
+
+ protected:
+  ~RigOwner() = default;
+};
 
 class ActionController : public engine::Component {
  public:
   // The unit that owns this rig, set by the unit at its wake-up; null on a display rig, which is
   // only ever put in the idle or victory state.
-  Monster* monster = nullptr;
+  RigOwner* monster = nullptr;
 
   virtual void Move(float speed) = 0;
   virtual void Attack() = 0;

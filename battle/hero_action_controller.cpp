@@ -4,7 +4,6 @@
 
 #include "battle/battle_events.h"
 #include "battle/hero_animator.h"
-#include "battle/monster.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/core/game_object.h"

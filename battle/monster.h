@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/action_controller.h"
 #include "board/monster_type.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -21,9 +22,7 @@ class TextLabel3D;
 class Transform;
 }  // namespace engine
 
-class ActionController;
-
-class Monster : public engine::Component {
+class Monster : public engine::Component, public RigOwner {
  public:
   static constexpr std::int32_t MAX_FURY = 100;
   static constexpr std::int32_t FURY_PER_ATTACK_MIN = 25;
@@ -55,7 +54,7 @@ class Monster : public engine::Component {
   // take units out of it directly.
   static std::vector<Monster*>& All();
 
-  virtual MonsterType Type() const = 0;
+  MonsterType Type() const override = 0;
   engine::Vector3 WorldPosition() const;
   // The cell nearest to the unit, derived from its world position at each call: a record names the
   // cell under the unit, not where it was put.
@@ -80,10 +79,10 @@ class Monster : public engine::Component {
   void SetActiveRootBar(bool value);
 
   void StartFight();
-  bool TargetOK() const;
+  bool TargetOK() const override;
   // Called by the rig's animation events.
-  virtual void OnAttack();
-  virtual void OnSkill();
+  void OnAttack() override;
+  void OnSkill() override;
   void TakeDamage(std::int32_t damage);
 
   // The opponent being engaged, or null.
