@@ -1,5 +1,5 @@
-// The small text tests of HTTP's names and header lines, shared by the client's parsers: ASCII
-// only, as the protocol's names are.
+// The small text tests of HTTP's names and header lines, shared by the client's parsers and the
+// browser's fetch: ASCII only, as the protocol's names are.
 #pragma once
 
 #include <algorithm>

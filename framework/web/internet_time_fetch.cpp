@@ -14,21 +14,15 @@
 
 #include <fmt/format.h>
 
+#include "framework/http/text.h"
+
 namespace Kandor {
 namespace {
 
 // The desktop client's total time-out; a browser has no separate one for connecting.
 constexpr unsigned long TOTAL_TIMEOUT_MS = 10'000;
 
-bool IsDateHeader(std::string_view name) {
-  constexpr std::string_view DATE = "date";
-  if (name.size() != DATE.size()) return false;
-  for (std::size_t i = 0; i < DATE.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != DATE[i]) return false;
-  }
-  return true;
-}
-
+// Any white space, not only HTTP's blanks: the page's header lines end in "\r\n".
 std::string_view Trim(std::string_view s) {
   const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -47,7 +41,8 @@ std::optional<std::string> DateHeader(emscripten_fetch_t* fetch) {
     const std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos && IsDateHeader(Trim(line.substr(0, colon)))) {
+    if (colon != std::string_view::npos &&
+        http::EqualsIgnoringCase(Trim(line.substr(0, colon)), "date")) {
       return std::string(Trim(line.substr(colon + 1)));
     }
   }
